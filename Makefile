@@ -1,0 +1,37 @@
+# Mossfern's two everyday commands:
+#   make test   installs what is missing, builds both builds, runs every test
+#   make demo   runs the saver on the sample pictures and keeps a screenshot
+# and the measurements, `make bench`.
+
+JOBS := $(shell nproc)
+
+.PHONY: test demo bench fuzz deps build native win32 clean
+
+test: deps build
+	tools/run-tests
+
+demo: deps win32
+	tools/demo
+
+bench: deps build
+	tools/run-bench
+
+fuzz: deps
+	tools/run-fuzz
+
+deps:
+	tools/install-deps
+
+build: native win32
+
+native:
+	cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build/native -j $(JOBS)
+
+win32:
+	cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake >/dev/null
+	cmake --build build/win32 -j $(JOBS)
+
+clean:
+	rm -rf build

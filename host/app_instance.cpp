@@ -1,0 +1,3 @@
+#include "host/app_instance.h"
+
+HINSTANCE app_instance = nullptr;
