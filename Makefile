@@ -5,7 +5,7 @@
 
 JOBS := $(shell nproc)
 
-.PHONY: test demo bench fuzz deps build native win32 clean
+.PHONY: test demo bench fuzz deps build native win32 fuzzers clean
 
 test: deps build
 	tools/run-tests
@@ -16,13 +16,14 @@ demo: deps win32
 bench: deps build
 	tools/run-bench
 
+# FUZZ_SECONDS=N sets each target's run (60 s by default).
 fuzz: deps
 	tools/run-fuzz
 
 deps:
 	tools/install-deps
 
-build: native win32
+build: native win32 fuzzers
 
 native:
 	cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -32,6 +33,9 @@ win32:
 	cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake >/dev/null
 	cmake --build build/win32 -j $(JOBS)
+
+fuzzers:
+	tools/build-fuzz
 
 clean:
 	rm -rf build
