@@ -1,0 +1,40 @@
+#ifndef MOSSFERN_PLUGINS_EXTENSION_LIST_H
+#define MOSSFERN_PLUGINS_EXTENSION_LIST_H
+
+// The text work behind a plug-in's extension list. A plug-in names the files
+// it reads in pieces such as "*.jpg;*.jpeg" (its info texts 2, 4, 6, ...);
+// the pieces are run together into one list, the separators in front of the
+// asterisks are taken out ("*.jpg*.jpeg*.jpe"), and a path matches when its
+// extension begins with one of the list's ".xxx" segments.
+
+// Size of the buffer the pieces are gathered in, NUL included.
+constexpr int kExtensionListSize = 4000;
+
+// Appends `piece` to the NUL-terminated `list`, a buffer of
+// kExtensionListSize bytes. A piece that does not fit whole is left out, so
+// the list never holds half a pattern (a cut ".jp" would claim every ".jp*"
+// file). Returns 1 when the piece was appended, 0 when it did not fit.
+int AppendExtensionPiece(char* list, const char* piece);
+
+// Takes out the separator in front of every asterisk but the first, by
+// replacing that byte with nothing from its position to the end of the list
+// (so every later occurrence of the same byte goes too). Separators are the
+// bytes 0x00-0x2F, 0x3A-0x40 and 0x5B-0x60: ASCII punctuation, space and
+// control characters; digits, letters and bytes from 0x7B up stay.
+void RemoveSeparators(char* list);
+
+// Replaces every non-overlapping occurrence of `pattern` in `text`, from its
+// start to its NUL, with `replacement` (nullptr counts as ""). The buffer
+// must have room when the replacement is longer than the pattern. Returns 1
+// when something was replaced, 0 otherwise (also for a null text or
+// pattern).
+int ReplaceAll(char* text, const char* pattern, const char* replacement);
+
+// 1 when the extension of `path` begins, ignoring ASCII case, with one of
+// the ".xxx" segments of `extensions` (a segment runs from a "." to the next
+// "*" or the end), else 0. The extension is the text from the last "." after
+// the path's first character (it may lie in a folder name); a path without
+// one is its own extension. A null or dot-less list matches nothing.
+int MatchesExtensionList(const char* path, const char* extensions);
+
+#endif
