@@ -1,0 +1,52 @@
+#ifndef MOSSFERN_TESTS_PLUGINS_SIDECAR_H
+#define MOSSFERN_TESTS_PLUGINS_SIDECAR_H
+
+// The behaviour of the test plug-in, read from the side-car file beside it
+// (its own module path with ".ini" appended). The keys are listed at the top
+// of test_plugin.cpp.
+
+#include <windows.h>
+
+enum DecodeMode {
+    DecodeSucceeds,  // hand over the DIB
+    DecodeFails,  // answer "unknown format" (2)
+    DecodeNullHandles,  // answer success but hand over no blocks
+};
+
+constexpr int kMaxPieces = 16;
+constexpr int kMaxPieceLength = 1100;
+
+struct Sidecar {
+    char info0[64];
+    char info1[1100];
+    char pieces[kMaxPieces][kMaxPieceLength];
+    int piece_count;
+    int about_result;
+    int settings_result;
+    DecodeMode decode;
+    long only_offset;  // -1: any offset
+    int content;  // 1: size and colour come from the picture file
+    long width;
+    long height;
+    int bit_count;
+    unsigned long color;  // 0xRRGGBB
+    unsigned long color2;
+    long cell;
+    int alpha;
+    long info_bytes;  // -1: as large as the header and colour table need
+    long bits_bytes;  // -1: as large as the header promises
+    char log[MAX_PATH];
+};
+
+// The plug-in's own module, recorded when the DLL is attached.
+extern HMODULE test_plugin_module;
+
+// Fills `sidecar` with the defaults and then with what the side-car file
+// says; a missing file leaves the defaults.
+void ReadSidecar(Sidecar* sidecar);
+
+// Appends one line (a NUL-terminated text without its line break) to the log
+// file the side-car names, if it names one.
+void AppendLog(const Sidecar& sidecar, const char* line);
+
+#endif
