@@ -68,4 +68,13 @@ using GetPictureProc = int(WINAPI*)(LPCSTR buf, LONG_PTR len, unsigned int flag,
 // function is not provided.
 using ConfigurationDlgProc = int(WINAPI*)(HWND parent, int function);
 
+// GetProcAddress typed as the export it finds; none when it is missing.
+// The detour through void* keeps the compiler from warning about a cast
+// between function types: the caller names the export's real type.
+template <typename Proc>
+Proc FindExport(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
 #endif
