@@ -1,0 +1,319 @@
+#include "files/file_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/win32/temp_folder.h"
+
+namespace {
+
+// Every path the filter was shown, in order.
+struct Seen {
+    std::vector<std::string> paths;
+};
+
+int RecordAndKeep(const char* path, void* context)
+{
+    static_cast<Seen*>(context)->paths.push_back(path);
+    return 1;
+}
+
+std::vector<std::string> Listed(const FileList& list)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < list.count; ++i)
+        paths.push_back(list.PathAt(i));
+    return paths;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> paths)
+{
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Runs the list's scan on its own worker and waits, bounded, for the worker's
+// end. The result is the worker's exit code, or STILL_ACTIVE if it is still
+// running when the wait runs out.
+DWORD ScanAndWait(FileList& list, int depth, const std::string& pattern)
+{
+    const HANDLE thread = list.StartScan(depth, pattern.c_str());
+    EXPECT_NE(thread, nullptr);
+    if (thread == nullptr)
+        return STILL_ACTIVE;
+    EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+    DWORD code = STILL_ACTIVE;
+    EXPECT_TRUE(GetExitCodeThread(thread, &code));  // the handle is still valid after the end
+    CloseHandle(thread);
+    return code;
+}
+
+// The names a directory search yields for `pattern`, "." and ".." left out.
+std::vector<std::string> SearchOrder(const std::string& pattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA item;
+    const HANDLE search = FindFirstFileA(pattern.c_str(), &item);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = item.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(search, &item));
+    FindClose(search);
+    return names;
+}
+
+TEST(FolderScan, ASubfoldersFilesStandWhereTheSubfolderStandsInItsParent)
+{
+    // Wine's directory search yields names in sorted order, which puts "sub"
+    // first; "xsub" stands between the two files.
+    for (const std::string subfolder : {"sub", "xsub"}) {
+        TempFolder tree;
+        ASSERT_TRUE(tree.MakeFolder("A"));
+        ASSERT_TRUE(tree.MakeFile("A\\x.jpg"));
+        ASSERT_TRUE(tree.MakeFolder("A\\" + subfolder));
+        ASSERT_TRUE(tree.MakeFile("A\\" + subfolder + "\\y.jpg"));
+        ASSERT_TRUE(tree.MakeFile("A\\z.jpg"));
+
+        // The expected order follows the order in which the directory search
+        // yields A's three items, whatever that order is on this file system.
+        std::vector<std::string> expected;
+        std::string order;
+        for (const std::string& name : SearchOrder(tree.Path("A\\*"))) {
+            order += name + " ";
+            expected.push_back(tree.Path("A\\" + name + (name == subfolder ? "\\y.jpg" : "")));
+        }
+        ASSERT_EQ(expected.size(), 3u);
+        std::printf("search order of A: %s\n", order.c_str());
+
+        FileList list;
+        Seen seen;
+        list.filter = RecordAndKeep;
+        list.filter_context = &seen;
+        EXPECT_EQ(ScanAndWait(list, 1, tree.Path("A\\*")), 0u);
+        EXPECT_EQ(Listed(list), expected);
+        EXPECT_EQ(seen.paths, expected);
+    }
+}
+
+TEST(FolderScan, DepthCountsTheLevelsBelowThePatternsFolder)
+{
+    TempFolder tree;
+    ASSERT_TRUE(tree.MakeFile("f0.jpg"));
+    std::string folder;
+    const char* const levels[] = {"a", "b", "c", "d"};
+    for (int level = 1; level <= 4; ++level) {
+        folder += (level > 1 ? "\\" : "") + std::string(levels[level - 1]);
+        ASSERT_TRUE(tree.MakeFolder(folder));
+        ASSERT_TRUE(tree.MakeFile(folder + "\\f" + std::to_string(level) + ".jpg"));
+    }
+    const std::vector<std::string> all = {
+        tree.Path("f0.jpg"), tree.Path("a\\f1.jpg"), tree.Path("a\\b\\f2.jpg"),
+        tree.Path("a\\b\\c\\f3.jpg"), tree.Path("a\\b\\c\\d\\f4.jpg"),
+    };
+    const struct {
+        int depth;
+        size_t files;  // how many of `all`, from the top
+    } cases[] = {{0, 1}, {1, 2}, {3, 4}, {255, 5}, {-1, 1}};
+    for (const auto& c : cases) {
+        FileList list;
+        Seen seen;
+        list.filter = RecordAndKeep;
+        list.filter_context = &seen;
+        EXPECT_EQ(ScanAndWait(list, c.depth, tree.Path("*")), 0u);
+        const std::vector<std::string> expected = Sorted({all.begin(), all.begin() + c.files});
+        EXPECT_EQ(Sorted(Listed(list)), expected) << "depth " << c.depth;
+        // Folders never reach the filter, whether entered or not.
+        EXPECT_EQ(Sorted(seen.paths), expected) << "depth " << c.depth;
+    }
+}
+
+TEST(FolderScan, DotAndDotDotAreNeverEnteredNorFiltered)
+{
+    TempFolder tree;
+    ASSERT_TRUE(tree.MakeFile("outside.jpg"));
+    ASSERT_TRUE(tree.MakeFolder("A"));
+    ASSERT_TRUE(tree.MakeFile("A\\in.jpg"));
+    ASSERT_TRUE(tree.MakeFolder("A\\s"));
+    ASSERT_TRUE(tree.MakeFile("A\\s\\deeper.jpg"));
+
+    FileList list;
+    Seen seen;
+    list.filter = RecordAndKeep;
+    list.filter_context = &seen;
+    EXPECT_EQ(ScanAndWait(list, 3, tree.Path("A\\*")), 0u);
+    const std::vector<std::string> expected = {tree.Path("A\\in.jpg"), tree.Path("A\\s\\deeper.jpg")};
+    EXPECT_EQ(Sorted(seen.paths), expected);
+    EXPECT_EQ(Sorted(Listed(list)), expected);
+}
+
+// A folder given with its own trailing backslash keeps the doubled one.
+TEST(FolderScan, APatternWithADoubledBackslashIsPassedOnAsItIs)
+{
+    TempFolder tree;
+    ASSERT_TRUE(tree.MakeFile("p.jpg"));
+    FileList list;
+    Seen seen;
+    list.filter = RecordAndKeep;
+    list.filter_context = &seen;
+    EXPECT_EQ(ScanAndWait(list, 0, tree.Root() + "\\\\*"), 0u);
+    EXPECT_EQ(Listed(list), std::vector<std::string>{tree.Root() + "\\\\p.jpg"});
+}
+
+int ResultByName(const char* path, void* context)
+{
+    ++*static_cast<int*>(context);
+    const std::string name = std::strrchr(path, '\\') + 1;
+    if (name == "minus1.txt")
+        return -1;
+    if (name == "minus2.txt")
+        return -2;
+    if (name == "zero.txt")
+        return 0;
+    if (name == "two.txt")
+        return 2;
+    return 1;
+}
+
+TEST(FolderScan, OnlyMinusOneRejects)
+{
+    TempFolder tree;
+    for (const char* name : {"minus1.txt", "minus2.txt", "zero.txt", "one.txt", "two.txt"})
+        ASSERT_TRUE(tree.MakeFile(name));
+    FileList list;
+    int calls = 0;
+    list.filter = ResultByName;
+    list.filter_context = &calls;
+    EXPECT_EQ(ScanAndWait(list, 0, tree.Path("*")), 0u);
+    EXPECT_EQ(calls, 5);
+    const std::vector<std::string> expected = {tree.Path("minus2.txt"), tree.Path("one.txt"), tree.Path("two.txt"),
+                                               tree.Path("zero.txt")};
+    EXPECT_EQ(Sorted(Listed(list)), expected);
+}
+
+TEST(FolderScan, NothingToSearchGivesAnEmptyListAndANormalEnd)
+{
+    TempFolder tree;
+    ASSERT_TRUE(tree.MakeFolder("empty"));
+    const std::string cases[] = {
+        tree.Path("missing\\*"),
+        tree.Path("empty\\*"),
+        tree.Root() + "\\" + std::string(1500, 'n') + "\\*",  // longer than a scan's path buffer
+        std::string(40000, 'q'),                            // longer than the job's own copy
+    };
+    for (const std::string& pattern : cases) {
+        FileList list;
+        Seen seen;
+        list.filter = RecordAndKeep;
+        list.filter_context = &seen;
+        EXPECT_EQ(ScanAndWait(list, 255, pattern), 0u) << pattern.substr(0, 80);
+        EXPECT_EQ(list.count, 0);
+        EXPECT_TRUE(seen.paths.empty());
+    }
+}
+
+// The filter holds the worker at its 100th file until the stop is asked for.
+struct StopProbe {
+    FileList* list;
+    HANDLE reached;
+    int calls;
+};
+
+int HoldAtTheHundredth(const char* path, void* context)
+{
+    (void)path;
+    StopProbe* const probe = static_cast<StopProbe*>(context);
+    if (++probe->calls == 100) {
+        SetEvent(probe->reached);
+        for (int i = 0; i < 1000 && !probe->list->stop_requested; ++i)
+            Sleep(10);
+    }
+    return 1;
+}
+
+struct StopCall {
+    FileList* list;
+    HANDLE thread;
+};
+
+DWORD WINAPI CallStopScan(void* argument)
+{
+    StopCall* const call = static_cast<StopCall*>(argument);
+    call->list->StopScan(call->thread);
+    return 0;
+}
+
+TEST(FolderScan, AStoppedScanEndsBeforeItsNextItemWithTheEntriesItHad)
+{
+    TempFolder tree;
+    for (int folder = 0; folder < 8; ++folder) {
+        const std::string name = "f" + std::to_string(folder);
+        ASSERT_TRUE(tree.MakeFolder(name));
+        for (int file = 0; file < 250; ++file)
+            ASSERT_TRUE(tree.MakeFile(name + "\\" + std::to_string(file) + ".jpg"));
+    }
+    FileList list;
+    StopProbe probe = {&list, CreateEventA(nullptr, TRUE, FALSE, nullptr), 0};
+    list.filter = HoldAtTheHundredth;
+    list.filter_context = &probe;
+    const HANDLE thread = list.StartScan(255, tree.Path("*").c_str());
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(probe.reached, 60000), WAIT_OBJECT_0);
+
+    StopCall call = {&list, thread};
+    const HANDLE stopper = CreateThread(nullptr, 0, CallStopScan, &call, 0, nullptr);
+    ASSERT_NE(stopper, nullptr);
+    EXPECT_EQ(WaitForSingleObject(stopper, 10000), WAIT_OBJECT_0);
+    // StopScan returned only after the worker's end.
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
+    DWORD code = STILL_ACTIVE;
+    EXPECT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(probe.calls, 100);
+    EXPECT_EQ(list.count, 100);
+    CloseHandle(stopper);
+    CloseHandle(thread);
+    CloseHandle(probe.reached);
+}
+
+// One-letter folders, one inside the other, each holding a file "f", as deep
+// as the directory search can list them (255 levels is the deepest a scan
+// goes; Windows' ANSI path limit stops the tree well before that).
+TEST(FolderScan, ADeepTreeIsScannedAsDeepAsTheDirectorySearchReaches)
+{
+    TempFolder tree;
+    std::string folder = tree.Root();
+    std::vector<std::string> expected;
+    int deepest = -1;
+    for (int level = 0; level <= 255; ++level) {
+        if (level > 0) {
+            folder += "\\d";
+            if (!CreateDirectoryA(folder.c_str(), nullptr))
+                break;
+        }
+        if (!TempFolder::WriteWholeFile(folder + "\\f", "") || SearchOrder(folder + "\\*").empty())
+            break;
+        expected.push_back(folder + "\\f");
+        deepest = level;
+    }
+    std::printf("deepest level built and listed: %d (path of %u characters)\n", deepest,
+                static_cast<unsigned>(expected.back().size()));
+    RecordProperty("deepest_level", deepest);
+    ASSERT_GE(deepest, 64);
+
+    FileList list;
+    Seen seen;
+    list.filter = RecordAndKeep;
+    list.filter_context = &seen;
+    EXPECT_EQ(ScanAndWait(list, 255, tree.Path("*")), 0u);
+    EXPECT_EQ(Sorted(Listed(list)), Sorted(expected));
+}
+
+}  // namespace
