@@ -111,3 +111,27 @@ std::vector<std::string> ListFolder(const std::string& folder)
     FindClose(search);
     return names;
 }
+
+std::vector<std::string> PluginsInScanOrder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : ListFolder(folder)) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".spi") == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> PluginFolder::Install(const std::vector<std::string>& names, PluginBuild build)
+{
+    for (const std::string& name : names) {
+        if (!InstallTestPlugin(folder_.Make(name), "", build))
+            return {};
+    }
+    return PluginsInScanOrder(folder_.path());
+}
+
+int PluginFolder::Configure(const std::string& name, const std::string& sidecar)
+{
+    return WriteFileText(Path(name) + ".ini", sidecar + "log=" + Log(name) + "\n");
+}

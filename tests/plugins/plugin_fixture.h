@@ -42,5 +42,31 @@ std::vector<std::string> ReadLines(const std::string& path);
 // The names of a folder's items (files and folders but "." and "..") in
 // the order the directory search yields them, which is the scan order.
 std::vector<std::string> ListFolder(const std::string& folder);
+// The ".spi" names among them, in that order.
+std::vector<std::string> PluginsInScanOrder(const std::string& folder);
+
+// A scratch folder of test plug-ins, each with a log of its own, so a test
+// sees which plug-in was asked what.
+class PluginFolder {
+public:
+    // Installs the plug-ins with empty side-cars and returns their names in
+    // scan order, so a test can hand out the roles by that order.
+    std::vector<std::string> Install(const std::vector<std::string>& names,
+                                     PluginBuild build = PluginBuild::WithConfigurationDlg);
+    // Rewrites a plug-in's side-car in place (the listing keeps its order),
+    // with "log=" of the plug-in's own log added.
+    int Configure(const std::string& name, const std::string& sidecar);
+
+    std::string Log(const std::string& name) const { return Path(name + ".log"); }
+    // The lines of the plug-in's log so far.
+    std::vector<std::string> Calls(const std::string& name) const { return ReadLines(Log(name)); }
+    // The folder with "\*", as the manager takes it.
+    std::string Pattern() const { return folder_.path() + "\\*"; }
+    std::string Path(const std::string& name) const { return folder_.path() + "\\" + name; }
+    const ScratchFolder& folder() const { return folder_; }
+
+private:
+    ScratchFolder folder_;
+};
 
 #endif

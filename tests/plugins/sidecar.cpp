@@ -85,6 +85,10 @@ void ApplyLine(Sidecar* sidecar, char* line)
         sidecar->bits_bytes = std::atol(value);
     else if (std::strcmp(key, "log") == 0)
         CopyValue(sidecar->log, sizeof sidecar->log, value);
+    else if (std::strcmp(key, "log_info") == 0)
+        sidecar->log_info = std::atoi(value);
+    else if (std::strcmp(key, "delay_ms") == 0)
+        sidecar->delay_ms = std::strtoul(value, nullptr, 10);
 }
 
 }  // namespace

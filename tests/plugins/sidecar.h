@@ -36,6 +36,8 @@ struct Sidecar {
     long info_bytes;  // -1: as large as the header and colour table need
     long bits_bytes;  // -1: as large as the header promises
     char log[MAX_PATH];
+    int log_info;  // 1: GetPluginInfo calls are logged too
+    DWORD delay_ms;  // GetPluginInfo(0) sleeps this long first
 };
 
 // The plug-in's own module, recorded when the DLL is attached.

@@ -48,6 +48,9 @@
 //   log=PATH          every GetPicture call appends "GetPicture OFFSET PATH"
 //                     and every ConfigurationDlg call "ConfigurationDlg N",
 //                     one line each ending in "\n", to this file.
+//   log_info=1        every GetPluginInfo call appends "GetPluginInfo N" too.
+//   delay_ms=N        GetPluginInfo(0) sleeps N ms before it answers (a
+//                     plug-in scan that outlasts its wait).
 //
 // GetPicture takes file input only (flag 0); memory input answers -1. It
 // calls the progress callback once before and once after building the
@@ -117,8 +120,15 @@ extern "C" __declspec(dllexport) int WINAPI GetPluginInfo(int infono, LPSTR buf,
 {
     Sidecar sidecar;
     ReadSidecar(&sidecar);
-    if (infono == 0)
+    if (sidecar.log_info) {
+        char line[32];
+        std::snprintf(line, sizeof line, "GetPluginInfo %d", infono);
+        AppendLog(sidecar, line);
+    }
+    if (infono == 0) {
+        Sleep(sidecar.delay_ms);
         return CopyInfo(sidecar.info0, buf, buflen);
+    }
     if (infono == 1)
         return CopyInfo(sidecar.info1, buf, buflen);
     const int piece = (infono - 2) / 2;

@@ -1,0 +1,209 @@
+// Which files the plug-in manager takes: the scan's filter, the 64 places,
+// the depth, and what Load records for each plug-in.
+
+#include "plugins/plugin_manager.h"
+#include "tests/plugins/plugin_fixture.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Pattern(const ScratchFolder& folder)
+{
+    return folder.path() + "\\*";
+}
+
+std::vector<std::string> LoadedNames(const PluginManager& plugins)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < plugins.plugin_count; ++i)
+        names.push_back(plugins.PluginAt(i)->name);
+    return names;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(PluginFileFilter, NameEndsInSpiInAnyCase)
+{
+    ScratchFolder folder;
+    struct Case {
+        const char* name;
+        int expected;
+    } const cases[] = {
+        {"A.SPI", 1}, {"b.Spi", 1}, {"c.spi", 1}, {"d.spi.bak", -1}, {"e.spx", -1}, {"spi", -1},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Make(c.name);
+        ASSERT_EQ(InstallTestPlugin(path, ""), 1);
+        EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), c.expected) << c.name;
+    }
+    EXPECT_EQ(PluginFileFilter("spi", nullptr), -1);  // shorter than ".spi"
+
+    PluginManager plugins;
+    plugins.Load(Pattern(folder).c_str());
+    EXPECT_EQ(Sorted(LoadedNames(plugins)), (std::vector<std::string>{"A.SPI", "b.Spi", "c.spi"}));
+}
+
+TEST(PluginFileFilter, KeepsImageImportPluginsByTheirInterfaceVersion)
+{
+    ScratchFolder folder;
+    struct Case {
+        const char* info0;
+        int expected;
+    } const cases[] = {
+        {"00IN", 1}, {"00AM", -1}, {"01IN", 1}, {"00INX", 1}, {"00in", -1}, {"IN", -1}, {"0IN", -1}, {"", -1},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Make("p.spi");
+        ASSERT_EQ(InstallTestPlugin(path, std::string("info0=") + c.info0 + "\n"), 1);
+        EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), c.expected) << c.info0;
+    }
+}
+
+TEST(PluginFileFilter, KeepsAFileThatDoesNotLoad)
+{
+    ScratchFolder folder;
+    const std::string path = folder.Make("text.spi");
+    ASSERT_EQ(WriteFileText(path, "not a DLL\r\n"), 1);
+    EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), 1);
+}
+
+TEST(PluginManager, LoadsTheImageImportPluginsOnly)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(InstallTestPlugin(folder.Make("image.spi"), "info0=00IN\n"), 1);
+    ASSERT_EQ(InstallTestPlugin(folder.Make("archive.spi"), "info0=00AM\n"), 1);
+    ASSERT_EQ(WriteFileText(folder.Make("text.spi"), "not a DLL"), 1);
+    PluginManager plugins;
+    plugins.Load(Pattern(folder).c_str());
+    EXPECT_EQ(plugins.count, 2);  // the text file stays in the list and is skipped when loading
+    EXPECT_EQ(LoadedNames(plugins), std::vector<std::string>{"image.spi"});
+}
+
+TEST(PluginManager, TriesOnlyTheFirst64FilesInScanOrder)
+{
+    ScratchFolder folder;
+    for (int i = 0; i < 70; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%02d.spi", i);
+        ASSERT_EQ(InstallTestPlugin(folder.Make(name), ""), 1);
+    }
+    const std::vector<std::string> order = PluginsInScanOrder(folder.path());
+    ASSERT_EQ(order.size(), 70u);
+    // The third file found cannot be loaded, but still takes one of the 64 places.
+    ASSERT_EQ(WriteFileText(folder.path() + "\\" + order[2], "not a DLL"), 1);
+
+    PluginManager plugins;
+    plugins.Load(Pattern(folder).c_str());
+    EXPECT_EQ(plugins.count, 70);
+    std::vector<std::string> expected(order.begin(), order.begin() + 64);
+    expected.erase(expected.begin() + 2);
+    EXPECT_EQ(plugins.plugin_count, 63);
+    EXPECT_EQ(LoadedNames(plugins), expected);
+}
+
+TEST(PluginManager, ScansThreeFolderLevelsDown)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(InstallTestPlugin(folder.Make("top.spi"), ""), 1);
+    ASSERT_EQ(InstallTestPlugin(folder.Make("a\\b\\c\\three.spi"), ""), 1);
+    ASSERT_EQ(InstallTestPlugin(folder.Make("a\\b\\c\\d\\four.spi"), ""), 1);
+    PluginManager plugins;
+    plugins.Load(Pattern(folder).c_str());
+    EXPECT_EQ(Sorted(LoadedNames(plugins)), (std::vector<std::string>{"three.spi", "top.spi"}));
+}
+
+TEST(PluginManager, MissingFolderGivesNoPlugins)
+{
+    ScratchFolder folder;
+    PluginManager plugins;
+    plugins.Load((folder.path() + "\\missing\\*").c_str());
+    EXPECT_EQ(plugins.plugin_count, 0);
+    EXPECT_EQ(plugins.PluginAt(0), nullptr);
+    EXPECT_EQ(plugins.IsSupported("a.jpg"), -1);
+    BITMAPINFO* info = nullptr;
+    DWORD bits_size = 7;
+    DWORD info_size = 7;
+    EXPECT_EQ(plugins.Decode("a.jpg", &info, &bits_size, &info_size), nullptr);
+    EXPECT_EQ(bits_size, 7u);
+}
+
+TEST(PluginManager, RecordsNameExportsAndExtensions)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(InstallTestPlugin(folder.Make("sub\\with.spi"), "ext=*.jpg;*.jpeg\next=*.jpe\nabout=5\nsettings=6\n"), 1);
+    ASSERT_EQ(InstallTestPlugin(folder.Make("without.spi"), "ext=*.bmp, *.dib\n",
+                                PluginBuild::WithoutConfigurationDlg),
+              1);
+    PluginManager plugins;
+    plugins.Load(Pattern(folder).c_str());
+    ASSERT_EQ(plugins.plugin_count, 2);
+    PluginEntry* with = plugins.PluginAt(0);
+    PluginEntry* without = plugins.PluginAt(1);
+    if (std::string(with->name) != "with.spi")
+        std::swap(with, without);
+    EXPECT_STREQ(with->name, "with.spi");  // the name has no folder
+    EXPECT_STREQ(without->name, "without.spi");
+    EXPECT_STREQ(with->extensions, "*.jpg*.jpeg*.jpe");
+    EXPECT_STREQ(without->extensions, "*.bmp,*.dib");
+    for (const PluginEntry* plugin : {with, without}) {
+        EXPECT_EQ(plugin->loaded, 1);
+        EXPECT_NE(plugin->module, nullptr);
+        EXPECT_NE(plugin->GetPluginInfo, nullptr);
+        EXPECT_NE(plugin->GetPicture, nullptr);
+        EXPECT_NE(plugin->GetPictureInfo, nullptr);
+        EXPECT_NE(plugin->IsSupported, nullptr);
+    }
+    EXPECT_NE(with->ConfigurationDlg, nullptr);
+    EXPECT_EQ(without->ConfigurationDlg, nullptr);
+
+    EXPECT_EQ(plugins.CallConfigurationDlg(nullptr, 0, with), 5);
+    EXPECT_EQ(plugins.CallConfigurationDlg(nullptr, 1, with), 6);
+    EXPECT_EQ(plugins.CallConfigurationDlg(nullptr, 0, without), -1);
+    EXPECT_EQ(plugins.CallConfigurationDlg(nullptr, 0, nullptr), -1);
+
+    EXPECT_EQ(plugins.PluginAt(plugins.plugin_count), nullptr);
+    EXPECT_EQ(plugins.PluginAt(-1), nullptr);
+}
+
+TEST(PluginManager, PluginWithoutPatternsClaimsNothing)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(InstallTestPlugin(folder.Make("none.spi"), ""), 1);
+    PluginManager plugins;
+    plugins.Load(Pattern(folder).c_str());
+    ASSERT_EQ(plugins.plugin_count, 1);
+    EXPECT_STREQ(plugins.PluginAt(0)->extensions, "");
+    EXPECT_EQ(plugins.IsSupported("a.jpg"), -1);
+    EXPECT_EQ(plugins.IsSupported("readme"), -1);
+}
+
+TEST(PluginManager, UnloadReleasesEveryPluginOnce)
+{
+    ScratchFolder folder;
+    const std::string path = folder.Make("a.spi");
+    ASSERT_EQ(InstallTestPlugin(path, "ext=*.jpg\n"), 1);
+    {
+        PluginManager plugins;
+        plugins.Load(Pattern(folder).c_str());
+        ASSERT_EQ(plugins.plugin_count, 1);
+        EXPECT_NE(GetModuleHandleA(path.c_str()), nullptr);
+        plugins.Unload();
+        EXPECT_EQ(plugins.plugin_count, 0);
+        EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);
+        EXPECT_EQ(plugins.PluginAt(0), nullptr);
+        EXPECT_EQ(plugins.IsSupported("a.jpg"), -1);
+    }  // the destructor's Unload then finds an empty chain and frees nothing twice
+}
+
+}  // namespace
