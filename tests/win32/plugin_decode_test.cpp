@@ -43,6 +43,15 @@ int DecodeOnce(const PluginManager& plugins, const std::string& path)
     return 1;
 }
 
+// Installs one plug-in, "p.spi", with that side-car and loads it.
+void LoadOnePlugin(PluginFolder& folder, const std::string& sidecar, PluginManager& plugins)
+{
+    ASSERT_EQ(folder.Install({"p.spi"}).size(), 1u);
+    ASSERT_EQ(folder.Configure("p.spi", sidecar), 1);
+    plugins.Load(folder.Pattern().c_str());
+    ASSERT_EQ(plugins.plugin_count, 1);
+}
+
 TEST(PluginDecode, TriesTheOffsetsInOrderUntilOneSucceeds)
 {
     struct Case {
@@ -57,10 +66,8 @@ TEST(PluginDecode, TriesTheOffsetsInOrderUntilOneSucceeds)
     };
     for (const Case& c : cases) {
         PluginFolder folder;
-        ASSERT_EQ(folder.Install({"p.spi"}).size(), 1u);
-        ASSERT_EQ(folder.Configure("p.spi", "ext=*.pic\nonly_offset=" + std::to_string(c.only_offset) + "\n"), 1);
         PluginManager plugins;
-        plugins.Load(folder.Pattern().c_str());
+        LoadOnePlugin(folder, "ext=*.pic\nonly_offset=" + std::to_string(c.only_offset) + "\n", plugins);
         const std::string picture = folder.Path("x.pic");
         EXPECT_EQ(DecodeOnce(plugins, picture), c.decoded) << c.only_offset;
         EXPECT_EQ(folder.Calls("p.spi"), CallsAt(picture, c.tried)) << c.only_offset;
@@ -118,10 +125,8 @@ TEST(PluginDecode, PluginIsNeverAskedForAnExtensionItDoesNotClaim)
 TEST(PluginDecode, HandsBackBothLockedBlocksAndTheirSizes)
 {
     PluginFolder folder;
-    ASSERT_EQ(folder.Install({"p.spi"}).size(), 1u);
-    ASSERT_EQ(folder.Configure("p.spi", "ext=*.pic\nwidth=5\nheight=3\nbits=8\ncolor=102030\nbits_bytes=9\n"), 1);
     PluginManager plugins;
-    plugins.Load(folder.Pattern().c_str());
+    LoadOnePlugin(folder, "ext=*.pic\nwidth=5\nheight=3\nbits=8\ncolor=102030\nbits_bytes=9\n", plugins);
 
     BITMAPINFO* info = nullptr;
     DWORD bits_size = 0;
@@ -146,10 +151,8 @@ TEST(PluginDecode, HandsBackBothLockedBlocksAndTheirSizes)
 TEST(PluginDecode, FailureLeavesTheOutputsAlone)
 {
     PluginFolder folder;
-    ASSERT_EQ(folder.Install({"p.spi"}).size(), 1u);
-    ASSERT_EQ(folder.Configure("p.spi", "ext=*.pic\ndecode=fail\n"), 1);
     PluginManager plugins;
-    plugins.Load(folder.Pattern().c_str());
+    LoadOnePlugin(folder, "ext=*.pic\ndecode=fail\n", plugins);
 
     BITMAPINFO* const before = reinterpret_cast<BITMAPINFO*>(0x1234);
     BITMAPINFO* info = before;
@@ -164,10 +167,8 @@ TEST(PluginDecode, FailureLeavesTheOutputsAlone)
 TEST(PluginDecode, MatchesExtensionUsesThePluginsList)
 {
     PluginFolder folder;
-    ASSERT_EQ(folder.Install({"p.spi"}).size(), 1u);
-    ASSERT_EQ(folder.Configure("p.spi", "ext=*.jpg;*.jpeg\n"), 1);
     PluginManager plugins;
-    plugins.Load(folder.Pattern().c_str());
+    LoadOnePlugin(folder, "ext=*.jpg;*.jpeg\n", plugins);
     const PluginEntry* const plugin = plugins.PluginAt(0);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugins.MatchesExtension("A.JPEG", plugin), 1);
