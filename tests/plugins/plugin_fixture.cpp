@@ -69,8 +69,8 @@ std::string ScratchFolder::Make(const std::string& relative) const
 
 std::string TestPluginPath(PluginBuild build)
 {
-    return ProgramFolder() + "plugins\\" +
-           (build == PluginBuild::WithConfigurationDlg ? "test_image.spi" : "test_image_noconfig.spi");
+    const char* const names[] = {"test_image.spi", "test_image_noconfig.spi", "no_plugin_info.spi"};
+    return ProgramFolder() + "plugins\\" + names[static_cast<int>(build)];
 }
 
 int InstallTestPlugin(const std::string& path, const std::string& sidecar, PluginBuild build)

@@ -25,7 +25,11 @@ private:
     std::string path_;
 };
 
-enum class PluginBuild { WithConfigurationDlg, WithoutConfigurationDlg };
+enum class PluginBuild {
+    WithConfigurationDlg,
+    WithoutConfigurationDlg,
+    WithoutGetPluginInfo,  // a DLL that is no plug-in; it reads no side-car
+};
 
 // The test plug-in DLL of that build, beside the test programs.
 std::string TestPluginPath(PluginBuild build);

@@ -78,6 +78,15 @@ TEST(PluginFileFilter, KeepsAFileThatDoesNotLoad)
     EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), 1);
 }
 
+TEST(PluginFileFilter, DropsALibraryWithoutGetPluginInfo)
+{
+    ScratchFolder folder;
+    const std::string path = folder.Make("other.spi");
+    ASSERT_EQ(InstallTestPlugin(path, "", PluginBuild::WithoutGetPluginInfo), 1);
+    EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), -1);
+    EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);  // released again
+}
+
 TEST(PluginManager, LoadsTheImageImportPluginsOnly)
 {
     ScratchFolder folder;
@@ -186,6 +195,19 @@ TEST(PluginManager, PluginWithoutPatternsClaimsNothing)
     EXPECT_STREQ(plugins.PluginAt(0)->extensions, "");
     EXPECT_EQ(plugins.IsSupported("a.jpg"), -1);
     EXPECT_EQ(plugins.IsSupported("readme"), -1);
+}
+
+TEST(PluginManager, LibraryWithoutGetPluginInfoGetsAnEmptyList)
+{
+    // Such a library can pass the scan only by failing to load then; should
+    // it load afterwards, it must claim nothing rather than crash the host.
+    PluginManager plugins;
+    PluginEntry plugin = {};
+    EXPECT_EQ(plugins.BuildExtensionList(&plugin), 1);
+    ASSERT_NE(plugin.extensions, nullptr);
+    EXPECT_STREQ(plugin.extensions, "");
+    EXPECT_EQ(plugins.MatchesExtension("a.jpg", &plugin), 0);
+    delete[] plugin.extensions;
 }
 
 TEST(PluginManager, UnloadReleasesEveryPluginOnce)
