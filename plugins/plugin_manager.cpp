@@ -127,7 +127,10 @@ int PluginManager::BuildExtensionList(PluginEntry* plugin)
     // A file may have passed the scan only because it did not load then; if
     // it loads now without GetPluginInfo, it claims nothing.
     if (plugin->GetPluginInfo != nullptr) {
-        for (int k = 2; plugin->GetPluginInfo(k, piece, sizeof piece - 1) != 0; k += 2) {
+        // A broken plug-in may answer every info number; no list holds more
+        // pieces than it holds bytes, so asking stops there.
+        for (int k = 2, asked = 0; asked < kExtensionListSize && plugin->GetPluginInfo(k, piece, sizeof piece - 1) != 0;
+             k += 2, ++asked) {
             if (AppendExtensionPiece(list, piece) == 0)
                 break;
         }

@@ -51,6 +51,8 @@
 //   log_info=1        every GetPluginInfo call appends "GetPluginInfo N" too.
 //   delay_ms=N        GetPluginInfo(0) sleeps N ms before it answers (a
 //                     plug-in scan that outlasts its wait).
+//   endless_info=1    every info number past the pieces answers 1 with an
+//                     empty text, as a broken plug-in might, for ever.
 //
 // GetPicture takes file input only (flag 0); memory input answers -1. It
 // calls the progress callback once before and once after building the
@@ -132,6 +134,10 @@ extern "C" __declspec(dllexport) int WINAPI GetPluginInfo(int infono, LPSTR buf,
     if (infono == 1)
         return CopyInfo(sidecar.info1, buf, buflen);
     const int piece = (infono - 2) / 2;
+    if (infono >= 2 && piece >= sidecar.piece_count && sidecar.endless_info) {
+        CopyInfo("", buf, buflen);
+        return 1;
+    }
     if (infono < 2 || piece >= sidecar.piece_count)
         return 0;
     return CopyInfo(infono % 2 == 0 ? sidecar.pieces[piece] : "Test pictures", buf, buflen);

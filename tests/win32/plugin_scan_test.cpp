@@ -197,6 +197,17 @@ TEST(PluginManager, PluginWithoutPatternsClaimsNothing)
     EXPECT_EQ(plugins.IsSupported("readme"), -1);
 }
 
+TEST(PluginManager, PluginAnsweringEveryInfoNumberStillLoads)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(InstallTestPlugin(folder.Make("endless.spi"), "ext=*.png\nendless_info=1\n"), 1);
+    PluginManager plugins;
+    plugins.Load(Pattern(folder).c_str());
+    ASSERT_EQ(plugins.plugin_count, 1);
+    EXPECT_STREQ(plugins.PluginAt(0)->extensions, "*.png");
+    EXPECT_EQ(plugins.IsSupported("a.png"), 1);
+}
+
 TEST(PluginManager, LibraryWithoutGetPluginInfoGetsAnEmptyList)
 {
     // Such a library can pass the scan only by failing to load then; should
