@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "imaging/image32.h"
+#include "imaging/tile_pool.h"
+#include "imaging/tiled_image.h"
+#include "tests/support/failing_allocation.h"
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t kCanvasColour = 0xFF000000u;
+
+void FillPattern(Image32& image)
+{
+    for (int i = 0; i < image.width * image.height; ++i) {
+        image.pixels[i] = 0x01000000u * (i % 253) + static_cast<std::uint32_t>(i) * 0x9E37u;
+    }
+}
+
+Pixels PixelsOf(const Image32& image)
+{
+    return Pixels(image.pixels, image.pixels + image.width * image.height);
+}
+
+// A picture converted into tiles, as the slideshow keeps one.
+struct StoredPicture {
+    TilePool pool{128, 10};
+    TiledImage tiled;
+    Image32 source;
+
+    StoredPicture(int width, int height) : source(width, height)
+    {
+        FillPattern(source);
+        tiled.pool = &pool;
+        EXPECT_EQ(tiled.Allocate(width, height), 1);
+        tiled.StoreImage(source, 0, 0);
+    }
+};
+
+TEST(TiledImageTransfer, RoundTripGivesThePicturePixelForPixel)
+{
+    const int sizes[][2] = {{1, 1},     {128, 128}, {256, 384}, {300, 200},
+                            {129, 257}, {100, 100}, {1920, 1080}, {1366, 768}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+        StoredPicture picture(size[0], size[1]);
+        Image32 canvas(size[0], size[1]);
+        canvas.FillRect(kCanvasColour, 0, 0, size[0], size[1]);
+        picture.tiled.DrawTo(canvas, 0, 0, size[0], size[1], 0, 0);
+        EXPECT_TRUE(PixelsOf(canvas) == PixelsOf(picture.source));
+    }
+}
+
+TEST(TiledImageTransfer, StoreRecordsEachTilesUsedSize)
+{
+    StoredPicture picture(300, 200);
+    const int used_widths[] = {128, 128, 44};
+    const int used_heights[] = {128, 72};
+    for (int i = 0; i < 6; ++i) {
+        const Tile* const tile = picture.tiled.tiles[i];
+        EXPECT_EQ(tile->used_width, used_widths[i % 3]) << i;
+        EXPECT_EQ(tile->used_height, used_heights[i / 3]) << i;
+        // The tile's first pixel is the source pixel at its corner.
+        EXPECT_EQ(tile->pixels[0], picture.source.pixels[(i / 3) * 128 * 300 + (i % 3) * 128]) << i;
+    }
+}
+
+TEST(TiledImageTransfer, DrawAtMinus50And10CutsOnlyWhatLeavesTheCanvas)
+{
+    StoredPicture picture(300, 200);
+    Image32 canvas(1024, 768);
+    canvas.FillRect(kCanvasColour, 0, 0, 1024, 768);
+    picture.tiled.DrawTo(canvas, -50, 10, 300, 200, 0, 0);
+    for (int y = 0; y < 768; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            const int px = x + 50;
+            const int py = y - 10;
+            const bool inside = px < 300 && py >= 0 && py < 200;
+            const std::uint32_t expected = inside ? picture.source.pixels[py * 300 + px] : kCanvasColour;
+            ASSERT_EQ(canvas.pixels[y * 1024 + x], expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(TiledImageTransfer, DrawWhollyOutsideTheCanvasChangesNoPixel)
+{
+    StoredPicture picture(300, 200);
+    const int places[][2] = {{1024, 0}, {-300, 0}, {0, 768}, {0, -200}, {-5000, -5000}, {2000000000, 5}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(testing::Message() << place[0] << ", " << place[1]);
+        Image32 canvas(1024, 768);
+        canvas.FillRect(kCanvasColour, 0, 0, 1024, 768);
+        picture.tiled.DrawTo(canvas, place[0], place[1], 300, 200, 0, 0);
+        EXPECT_TRUE(PixelsOf(canvas) == Pixels(1024 * 768, kCanvasColour));
+    }
+}
+
+TEST(TiledImageTransfer, AnEmptyImageDrawsNothing)
+{
+    TilePool pool(128, 1);
+    TiledImage empty;
+    Image32 canvas(64, 64);
+    canvas.FillRect(kCanvasColour, 0, 0, 64, 64);
+    empty.DrawTo(canvas, 0, 0, 64, 64, 0, 0);
+    empty.pool = &pool;
+    empty.StoreImage(canvas, 0, 0);
+    empty.DrawTo(canvas, 0, 0, 64, 64, 0, 0);
+    EXPECT_TRUE(PixelsOf(canvas) == Pixels(64 * 64, kCanvasColour));
+}
+
+TEST(TiledImageTransfer, WithoutMemoryForTheJobListEveryTileStillMoves)
+{
+    Image32 source(300, 200);
+    FillPattern(source);
+    TilePool pool(128, 10);
+    TiledImage tiled;
+    tiled.pool = &pool;
+    ASSERT_EQ(tiled.Allocate(300, 200), 1);
+    Image32 canvas(300, 200);
+    canvas.FillRect(kCanvasColour, 0, 0, 300, 200);
+    {
+        AllocationLimit limit(0);
+        tiled.StoreImage(source, 0, 0);
+        tiled.DrawTo(canvas, 0, 0, 300, 200, 0, 0);
+    }
+    EXPECT_TRUE(PixelsOf(canvas) == PixelsOf(source));
+}
+
+}  // namespace
