@@ -17,6 +17,8 @@ namespace {
 // huge or odd file from exhausting memory.
 const long long kMostBytesRead = 1 << 20;
 
+using DefaultPolicy = void (*)(Settings& settings, int file_read, const char* pictures, const char* module_folder);
+
 int ReadSettingsFile(Settings& settings, const char* file_name)
 {
     BinaryFile file;
@@ -43,24 +45,26 @@ void FindPictureFolder(char (&folder)[MAX_PATH])
         folder[0] = '\0';
 }
 
+// Reads the file, then lets the policy fill the gaps; the shell is asked
+// for the picture folder only when the file is missing.
+int LoadWithDefaults(Settings& settings, const char* file_name, DefaultPolicy policy, HMODULE module)
+{
+    const int file_read = ReadSettingsFile(settings, file_name);
+    char pictures[MAX_PATH] = {};
+    if (!file_read)
+        FindPictureFolder(pictures);
+    policy(settings, file_read, pictures, ModuleFolder(module));
+    return file_read;
+}
+
 }  // namespace
 
 int LoadSettings(Settings& settings, const char* file_name, HINSTANCE module)
 {
-    const int file_read = ReadSettingsFile(settings, file_name);
-    char pictures[MAX_PATH] = {};
-    if (!file_read)
-        FindPictureFolder(pictures);
-    ApplySaverDefaults(settings, file_read, pictures, ModuleFolder(module));
-    return file_read;
+    return LoadWithDefaults(settings, file_name, ApplySaverDefaults, module);
 }
 
 int LoadDialogSettings(Settings& settings, const char* file_name)
 {
-    const int file_read = ReadSettingsFile(settings, file_name);
-    char pictures[MAX_PATH] = {};
-    if (!file_read)
-        FindPictureFolder(pictures);
-    ApplyDialogDefaults(settings, file_read, pictures, ModuleFolder(app_instance));
-    return file_read;
+    return LoadWithDefaults(settings, file_name, ApplyDialogDefaults, app_instance);
 }

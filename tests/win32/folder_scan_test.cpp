@@ -53,23 +53,6 @@ DWORD ScanAndWait(FileList& list, int depth, const std::string& pattern)
     return code;
 }
 
-// The names a directory search yields for `pattern`, "." and ".." left out.
-std::vector<std::string> SearchOrder(const std::string& pattern)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA item;
-    const HANDLE search = FindFirstFileA(pattern.c_str(), &item);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::string name = item.cFileName;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (FindNextFileA(search, &item));
-    FindClose(search);
-    return names;
-}
-
 TEST(FolderScan, ASubfoldersFilesStandWhereTheSubfolderStandsInItsParent)
 {
     // Wine's directory search yields names in sorted order, which puts "sub"
@@ -86,7 +69,7 @@ TEST(FolderScan, ASubfoldersFilesStandWhereTheSubfolderStandsInItsParent)
         // yields A's three items, whatever that order is on this file system.
         std::vector<std::string> expected;
         std::string order;
-        for (const std::string& name : SearchOrder(tree.Path("A\\*"))) {
+        for (const std::string& name : TempFolder::SearchNames(tree.Path("A\\*"))) {
             order += name + " ";
             expected.push_back(tree.Path("A\\" + name + (name == subfolder ? "\\y.jpg" : "")));
         }
@@ -298,7 +281,7 @@ TEST(FolderScan, ADeepTreeIsScannedAsDeepAsTheDirectorySearchReaches)
             if (!CreateDirectoryA(folder.c_str(), nullptr))
                 break;
         }
-        if (!TempFolder::WriteWholeFile(folder + "\\f", "") || SearchOrder(folder + "\\*").empty())
+        if (!TempFolder::WriteWholeFile(folder + "\\f", "") || TempFolder::SearchNames(folder + "\\*").empty())
             break;
         expected.push_back(folder + "\\f");
         deepest = level;

@@ -36,17 +36,7 @@ std::string ProgramFolder()
 // The names in a folder, "." and ".." left out, sorted.
 std::vector<std::string> NamesIn(const std::string& folder)
 {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA item;
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &item);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::string name = item.cFileName;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (FindNextFileA(search, &item));
-    FindClose(search);
+    std::vector<std::string> names = TempFolder::SearchNames(folder + "\\*");
     std::sort(names.begin(), names.end());
     return names;
 }

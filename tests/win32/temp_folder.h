@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // A folder of the test's own under the user's temporary folder, removed with
 // everything in it when the test ends. Its name is short, so that trees built
@@ -60,6 +61,24 @@ public:
             bytes.append(chunk, got);
         CloseHandle(file);
         return bytes;
+    }
+
+    // The names a directory search yields for `pattern`, in its order, "."
+    // and ".." left out.
+    static std::vector<std::string> SearchNames(const std::string& pattern)
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA item;
+        const HANDLE search = FindFirstFileA(pattern.c_str(), &item);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            const std::string name = item.cFileName;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        } while (FindNextFileA(search, &item));
+        FindClose(search);
+        return names;
     }
 
     static void RemoveTree(const std::string& folder)
