@@ -1,0 +1,168 @@
+// Measures the folder scanner on a generated tree: the FileList scan with an
+// accept-all filter against a bare FindFirstFileA/FindNextFileA walk of the
+// same tree in the same run, the list's memory per entry, and the cost of
+// finding the last entry's path.
+//
+//   file_scan_bench.exe TREE-FOLDER
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "files/file_list.h"
+
+namespace {
+
+const int kRounds = 7;
+
+double Now()
+{
+    static LARGE_INTEGER frequency = {};
+    if (frequency.QuadPart == 0)
+        QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+int AcceptAll(const char*, void*)
+{
+    return 1;
+}
+
+// The plainest walk: search each folder, recurse into subfolders, count files.
+int BareWalk(const char* folder)
+{
+    char pattern[1024];
+    std::snprintf(pattern, sizeof pattern, "%s\\*", folder);
+    WIN32_FIND_DATAA item;
+    const HANDLE search = FindFirstFileA(pattern, &item);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int files = 0;
+    do {
+        if (!(item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ++files;
+        } else if (std::strcmp(item.cFileName, ".") != 0 && std::strcmp(item.cFileName, "..") != 0) {
+            char subfolder[1024];
+            std::snprintf(subfolder, sizeof subfolder, "%s\\%s", folder, item.cFileName);
+            files += BareWalk(subfolder);
+        }
+    } while (FindNextFileA(search, &item));
+    FindClose(search);
+    return files;
+}
+
+int Scan(FileList& list, const char* folder)
+{
+    char pattern[1024];
+    std::snprintf(pattern, sizeof pattern, "%s\\*", folder);
+    list.filter = AcceptAll;
+    const HANDLE thread = list.StartScan(255, pattern);
+    if (thread == nullptr)
+        return 0;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return list.count;
+}
+
+// The committed private memory of the process, region by region (Wine
+// reports no private usage through the process memory counters).
+unsigned long long CommittedPrivateBytes()
+{
+    unsigned long long total = 0;
+    MEMORY_BASIC_INFORMATION region;
+    const char* address = nullptr;
+    while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            total += region.RegionSize;
+        const char* const next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= address)
+            break;
+        address = next;
+    }
+    return total;
+}
+
+// The walk along the chain that a list without a block table would take.
+const FileEntry* WalkTo(const FileList& list, int index)
+{
+    const FileEntry* entry = list.head.next;
+    for (int i = 0; i < index; ++i)
+        entry = entry->next;
+    return entry;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: file_scan_bench TREE-FOLDER\n");
+        return 2;
+    }
+    const char* const tree = argv[1];
+
+    // One of each first, so both find the tree in the file system's caches.
+    const int walked = BareWalk(tree);
+    int scanned = 0;
+    {
+        FileList warm;
+        scanned = Scan(warm, tree);
+    }
+    if (walked == 0 || walked != scanned) {
+        std::printf("the walk found %d files and the scan %d\n", walked, scanned);
+        return 1;
+    }
+
+    double best_walk = 1e30;
+    double best_scan = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = Now();
+        BareWalk(tree);
+        const double walk = Now() - start;
+        FileList list;
+        start = Now();
+        Scan(list, tree);
+        const double scan = Now() - start;
+        best_walk = walk < best_walk ? walk : best_walk;
+        best_scan = scan < best_scan ? scan : best_scan;
+    }
+    std::printf("files: %d\n", walked);
+    std::printf("bare FindFirstFileA/FindNextFileA walk: %.1f ms (best of %d)\n", best_walk * 1e3, kRounds);
+    std::printf("FileList scan, accept-all filter:      %.1f ms (best of %d)\n", best_scan * 1e3, kRounds);
+    std::printf("scan / walk ratio: %.3f (goal <= 1.2)\n", best_scan / best_walk);
+
+    const unsigned long long before = CommittedPrivateBytes();
+    FileList* const list = new FileList;
+    Scan(*list, tree);
+    const unsigned long long after = CommittedPrivateBytes();
+    long long block_bytes = 0;
+    for (int i = 0; i < list->block_count; ++i) {
+        const int first = list->block_starts[i];
+        const int next = i + 1 < list->block_count ? list->block_starts[i + 1] : list->count + list->free_in_block;
+        block_bytes += static_cast<long long>(next - first) * static_cast<long long>(sizeof(FileEntry));
+    }
+    const long long table_bytes = static_cast<long long>(list->block_count) * (sizeof(FileEntry*) + sizeof(int));
+    std::printf("memory per entry: %.1f bytes allocated (entry %u bytes, blocks and table), %.1f bytes measured as"
+                " committed private memory (goal <= 1.2 KB = 1228.8 bytes)\n",
+                static_cast<double>(block_bytes + table_bytes) / list->count, static_cast<unsigned>(sizeof(FileEntry)),
+                static_cast<double>(after - before) / list->count);
+
+    const int last = list->count - 1;
+    const int calls = 1000000;
+    volatile size_t sink = 0;
+    double start = Now();
+    for (int i = 0; i < calls; ++i)
+        sink = sink + reinterpret_cast<size_t>(list->PathAt(last - (i & 1)));
+    const double path_at = (Now() - start) / calls;
+    const int walks = 200;
+    start = Now();
+    for (int i = 0; i < walks; ++i)
+        sink = sink + reinterpret_cast<size_t>(WalkTo(*list, last - (i & 1))->path);
+    const double chain = (Now() - start) / walks;
+    std::printf("PathAt(%d): %.1f ns per call; walking the chain to it: %.1f us (%.0f times as long)\n", last,
+                path_at * 1e9, chain * 1e6, chain / path_at);
+    delete list;
+    return 0;
+}
