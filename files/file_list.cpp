@@ -58,7 +58,7 @@ HANDLE FileList::StartScan(int depth, const char* pattern)
         return nullptr;
     job->depth = depth;
     job->owner = this;
-    lstrcpynA(job->pattern, pattern, sizeof job->pattern);
+    lstrcpynA(job->pattern, pattern, sizeof job->pattern - 1);
     const uintptr_t thread = _beginthreadex(nullptr, 0, ScanWorker, job, 0, &thread_id);
     if (thread == 0) {
         delete job;
