@@ -40,11 +40,16 @@ int ConvertDibToImage32(Image32& image, const void* info, std::size_t info_size,
                         std::size_t bits_size)
 {
     const DibInfo dib = ReadDibInfo(info, info_size);
-    if (!image.Create(dib.width, dib.height) || dib.width <= 0 || dib.height <= 0) {
+    const std::int64_t stride = DibStride(dib.width, dib.bit_count);
+    const bool has_pixels = dib.width > 0 && dib.height > 0 && stride != 0;
+    // A pixel block too short for its rows is refused before any memory is
+    // taken for the picture: its header may claim any size.
+    if (has_pixels && (!bits || static_cast<std::uint64_t>(stride * dib.height) > bits_size)) {
+        image.Release();
+        image.Reset();
         return 0;
     }
-    const std::int64_t stride = DibStride(dib.width, dib.bit_count);
-    if (stride == 0 || !bits || static_cast<std::uint64_t>(stride * dib.height) > bits_size) {
+    if (!image.Create(dib.width, dib.height) || !has_pixels) {
         return 0;
     }
     if (dib.bit_count == 32) {

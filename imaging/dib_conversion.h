@@ -15,10 +15,11 @@
 // Returns 1 when the image holds the converted picture. Returns 0 when the
 // DIB is refused, and the image is then no picture:
 // - a size of 0 or less (a top-down DIB has a negative height), or a depth
-//   it does not read: the image has the header's size and no pixel written;
-// - a pixel block shorter than its rows (stride x height bytes): likewise;
-// - a picture too large for one pixel block, or memory that cannot be had:
-//   the image is empty.
+//   it does not read: the image has the header's size and no pixel written
+//   (and no block for a size of 0 or less);
+// - a pixel block shorter than its rows (stride x height bytes), a picture
+//   too large for one pixel block, or memory that cannot be had: the image
+//   is empty.
 int ConvertDibToImage32(Image32& image, const void* info, std::size_t info_size, const void* bits,
                         std::size_t bits_size);
 

@@ -1,6 +1,6 @@
 #include "imaging/dib_rows.h"
 
-#include <cstring>
+#include <emmintrin.h>
 
 void ConvertIndexedRow(const std::uint8_t* row, int width, int bit_count, const std::uint32_t* palette,
                        std::uint32_t* out)
@@ -22,16 +22,23 @@ void ConvertRow16(const std::uint8_t* row, int width, const ColourMasks& masks, 
 
 void ConvertRow24(const std::uint8_t* row, int width, std::uint32_t* out)
 {
-    // Four pixels are three little-endian words, spread over four pixels;
-    // the host is little-endian (x86), so a plain load reads them.
+    // Four pixels at a time: a 16-byte load holds them in its first 12
+    // bytes, and shifting the register left by 0, 1, 2 and 3 bytes brings
+    // pixel i to the start of lane i. The load reaches 4 bytes past the
+    // group, so the last pixels of the row, where that could pass the end
+    // of the block, go one at a time.
+    const __m128i lane0 = _mm_setr_epi32(0x00FFFFFF, 0, 0, 0);
+    const __m128i lane1 = _mm_setr_epi32(0, 0x00FFFFFF, 0, 0);
+    const __m128i lane2 = _mm_setr_epi32(0, 0, 0x00FFFFFF, 0);
+    const __m128i lane3 = _mm_setr_epi32(0, 0, 0, 0x00FFFFFF);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int j = 0;
-    for (; j + 4 <= width; j += 4) {
-        std::uint32_t w[3];
-        std::memcpy(w, row + 3 * j, sizeof w);
-        out[j] = w[0] | 0xFF000000u;
-        out[j + 1] = w[0] >> 24 | w[1] << 8 | 0xFF000000u;
-        out[j + 2] = w[1] >> 16 | w[2] << 16 | 0xFF000000u;
-        out[j + 3] = w[2] >> 8 | 0xFF000000u;
+    for (; j + 6 <= width; j += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * j));
+        const __m128i low = _mm_or_si128(_mm_and_si128(x, lane0), _mm_and_si128(_mm_slli_si128(x, 1), lane1));
+        const __m128i high =
+            _mm_or_si128(_mm_and_si128(_mm_slli_si128(x, 2), lane2), _mm_and_si128(_mm_slli_si128(x, 3), lane3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_or_si128(_mm_or_si128(low, high), opaque));
     }
     for (; j < width; ++j) {
         const std::uint8_t* p = row + 3 * j;

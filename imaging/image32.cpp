@@ -36,12 +36,19 @@ void Image32::Release()
 
 int Image32::Create(int new_width, int new_height)
 {
-    Release();
-    if (new_width > 0 && new_height > 0) {
-        pixels = NewPixelBlock(new_width, new_height);
-        if (!pixels) {
-            Reset();
-            return 0;
+    // A block of the same pixel count is kept rather than freed and made
+    // again: a new block would not be cleared either, and every page of a
+    // fresh block costs a page fault when it is first written.
+    const bool keep_block = pixels && new_width > 0 && new_height > 0 &&
+                            std::int64_t{new_width} * new_height == std::int64_t{width} * height;
+    if (!keep_block) {
+        Release();
+        if (new_width > 0 && new_height > 0) {
+            pixels = NewPixelBlock(new_width, new_height);
+            if (!pixels) {
+                Reset();
+                return 0;
+            }
         }
     }
     width = new_width;

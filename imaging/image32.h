@@ -19,10 +19,12 @@ public:
     virtual void Reset();
     // Frees the block; width and height keep their values.
     virtual void Release();
-    // Replaces the block with a new, uncleared one of width x height pixels.
-    // A width or height of 0 or less gives an image of that size with no
-    // block, since there is no pixel to hold. Returns 0, leaving the image
-    // empty, when the block would be too large or cannot be had; else 1.
+    // Gives the image a block of width x height pixels with undefined
+    // contents: a new one, or the one it has when that holds exactly as many
+    // pixels. A width or height of 0 or less gives an image of that size
+    // with no block, since there is no pixel to hold. Returns 0, leaving the
+    // image empty, when the block would be too large or cannot be had;
+    // else 1.
     virtual int Create(int width, int height);
 
     // Writes value into the part of the rectangle that lies in the image;

@@ -6,7 +6,14 @@
 namespace {
 
 // Pixels are written four at a time as three little-endian words (the host
-// is x86), with single pixels after the last group of four.
+// is x86), with single pixels after the last group of four. Each word is
+// stored on its own: gathering them first and storing the 12 bytes as one
+// block makes the compiler reload them from the stack, which stalls.
+
+void StoreWord(std::uint8_t* at, std::uint32_t word)
+{
+    std::memcpy(at, &word, sizeof word);
+}
 
 void FillRow24(std::uint8_t* row, int width, std::uint8_t blue, std::uint8_t green, std::uint8_t red)
 {
@@ -17,7 +24,9 @@ void FillRow24(std::uint8_t* row, int width, std::uint8_t blue, std::uint8_t gre
     };
     int j = 0;
     for (; j + 4 <= width; j += 4) {
-        std::memcpy(row + 3 * j, words, sizeof words);
+        StoreWord(row + 3 * j, words[0]);
+        StoreWord(row + 3 * j + 4, words[1]);
+        StoreWord(row + 3 * j + 8, words[2]);
     }
     for (; j < width; ++j) {
         row[3 * j] = blue;
@@ -31,12 +40,10 @@ void PackRow24(std::uint8_t* row, const std::uint32_t* pixels, int width)
     int j = 0;
     for (; j + 4 <= width; j += 4) {
         const std::uint32_t* p = pixels + j;
-        const std::uint32_t words[3] = {
-            (p[0] & 0xFFFFFFu) | p[1] << 24,
-            (p[1] >> 8 & 0xFFFFu) | p[2] << 16,
-            (p[2] >> 16 & 0xFFu) | p[3] << 8,
-        };
-        std::memcpy(row + 3 * j, words, sizeof words);
+        std::uint8_t* const at = row + 3 * j;
+        StoreWord(at, (p[0] & 0xFFFFFFu) | p[1] << 24);
+        StoreWord(at + 4, (p[1] >> 8 & 0xFFFFu) | p[2] << 16);
+        StoreWord(at + 8, (p[2] >> 16 & 0xFFu) | p[3] << 8);
     }
     for (; j < width; ++j) {
         row[3 * j] = static_cast<std::uint8_t>(pixels[j]);

@@ -132,15 +132,18 @@ TEST(ConvertDibToImage32, ShortPixelBlocksAreRefusedWithoutReadingBeyond)
         SCOPED_TRACE(c.name);
         const Bytes info = MakeInfo(c.width, c.height, c.bit_count, c.table, c.compression);
         const Bytes short_bits = Truncated(c.bits, c.bits.size() - 1);
-        Image32 image;
+        Image32 image(3, 3);
         EXPECT_EQ(ConvertDibToImage32(image, info.data(), info.size(), short_bits.data(), short_bits.size()), 0);
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
         EXPECT_EQ(ConvertDibToImage32(image, info.data(), info.size(), nullptr, 0), 0);
     }
 }
 
 TEST(ConvertDibToImage32, Rows24AtEveryWidthAroundTheFourPixelGroups)
 {
-    for (int width = 1; width <= 9; ++width) {
+    for (int width = 1; width <= 13; ++width) {
         SCOPED_TRACE(width);
         const int stride = (3 * width + 3) / 4 * 4;
         Bytes bits(stride * 3);
