@@ -95,6 +95,9 @@ int ReadPictureHeader(const unsigned char* data, std::size_t size, PictureHeader
     // stb_image counts bytes in int; no picture file comes near 2 GiB.
     if (size > static_cast<std::size_t>(INT_MAX))
         return kSpiOutOfMemory;
+    // stb_image builds the Huffman tables while it reads the header.
+    if (format == ImageFormat::Jpeg && !JpegTablesFit(data, size))
+        return kSpiBrokenData;
     int width = 0;
     int height = 0;
     int components = 0;
@@ -122,8 +125,6 @@ int DecodePicture(const unsigned char* data, std::size_t size, DecodedPicture* p
     const int result = ReadPictureHeader(data, size, &header);
     if (result != kSpiSuccess)
         return result;
-    if (header.format == ImageFormat::Jpeg && !JpegTablesFit(data, size))
-        return kSpiBrokenData;
     ByteSource source{data, size, 0, nullptr, 0};
     const stbi_io_callbacks callbacks{ReadSource, SkipSource, AtEndOfSource};
     int width = 0;
