@@ -19,4 +19,4 @@
 // exports are compiled with -mstackrealign, so the JPEG decoder may use it.
 #define STBI_MINGW_ENABLE_SSE2
 
-#include <stb/stb_image.h>
+#include <stb_image.h>

@@ -1,0 +1,103 @@
+#include "spi/picture_input.h"
+
+#include "spi/spi_result.h"
+#include "spi/susie_image_import.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// Reads `size` bytes, in pieces, since one ReadFile call takes a DWORD.
+int ReadAll(HANDLE file, unsigned char* data, std::size_t size)
+{
+    while (size > 0) {
+        const DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD got = 0;
+        if (!ReadFile(file, data, piece, &got, nullptr) || got == 0)
+            return kSpiReadError;
+        data += got;
+        size -= got;
+    }
+    return kSpiSuccess;
+}
+
+int ReadFileFrom(HANDLE file, LONG_PTR offset, PictureInput* input)
+{
+    LARGE_INTEGER file_size;
+    if (!GetFileSizeEx(file, &file_size))
+        return kSpiReadError;
+    if (offset < 0)
+        return kSpiReadError;
+    if (offset >= file_size.QuadPart)
+        return kSpiUnknownFormat;
+    // The decoder counts bytes in int; no picture file comes near 2 GiB.
+    const long long size = file_size.QuadPart - offset;
+    if (size > INT_MAX)
+        return kSpiOutOfMemory;
+    LARGE_INTEGER start;
+    start.QuadPart = offset;
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        return kSpiReadError;
+    unsigned char* data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
+    if (data == nullptr)
+        return kSpiOutOfMemory;
+    const int result = ReadAll(file, data, static_cast<std::size_t>(size));
+    if (result != kSpiSuccess) {
+        std::free(data);
+        return result;
+    }
+    input->data = data;
+    input->size = static_cast<std::size_t>(size);
+    input->owned = data;
+    return kSpiSuccess;
+}
+
+}  // namespace
+
+int OpenPictureInput(LPCSTR buf, LONG_PTR len, unsigned flag, PictureInput* input)
+{
+    input->data = nullptr;
+    input->size = 0;
+    input->owned = nullptr;
+    if (buf == nullptr)
+        return kSpiUnknownFormat;
+    switch (flag & kSpiInputMask) {
+    case kSpiMemoryInput:
+        if (len <= 0)
+            return kSpiUnknownFormat;
+        input->data = reinterpret_cast<const unsigned char*>(buf);
+        input->size = static_cast<std::size_t>(len);
+        return kSpiSuccess;
+    case kSpiFileInput: {
+        const HANDLE file = CreateFileA(buf, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return kSpiReadError;
+        const int result = ReadFileFrom(file, len, input);
+        CloseHandle(file);
+        return result;
+    }
+    default:
+        return kSpiUnknownFormat;
+    }
+}
+
+void ClosePictureInput(PictureInput* input)
+{
+    std::free(input->owned);
+    input->owned = nullptr;
+    input->data = nullptr;
+    input->size = 0;
+}
+
+std::size_t PeekFileHeader(HANDLE file, unsigned char* buffer, std::size_t size)
+{
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, static_cast<DWORD>(size), &got, nullptr))
+        return 0;
+    LARGE_INTEGER back;
+    back.QuadPart = -static_cast<LONGLONG>(got);
+    SetFilePointerEx(file, back, nullptr, FILE_CURRENT);
+    return got;
+}

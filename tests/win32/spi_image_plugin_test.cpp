@@ -1,0 +1,495 @@
+// The bundled image plug-in as a host sees it: the real mossfern_image.spi,
+// loaded with LoadLibraryA, every export called through GetProcAddress.
+
+#include "spi/susie_image_import.h"
+#include "tests/spi_support/picture_fixtures.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using GetPluginInfoProc = int(WINAPI*)(int, LPSTR, int);
+using IsSupportedProc = int(WINAPI*)(LPCSTR, DWORD);
+using GetPictureInfoProc = int(WINAPI*)(LPCSTR, LONG_PTR, unsigned, PictureInfo*);
+using GetPictureProc = int(WINAPI*)(LPCSTR, LONG_PTR, unsigned, HLOCAL*, HLOCAL*, ProgressCallback, LONG_PTR);
+using ConfigurationDlgProc = int(WINAPI*)(HWND, int);
+
+const char kAboutCaption[] = "mossfern_image.spi";
+
+// An export as its own pointer type (through the generic function type, which
+// the compiler accepts as a cast between function pointers).
+template <typename Proc>
+Proc Export(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// The test program lives in build/win32/tests, the plug-in in build/win32.
+std::string PluginPath()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder(path);
+    folder.erase(folder.find_last_of('\\'));
+    folder.erase(folder.find_last_of('\\') + 1);
+    return folder + "mossfern_image.spi";
+}
+
+std::string WindowsPath(const std::string& name)
+{
+    std::string path = FixturePath(name);
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+class SpiImagePlugin : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        module_ = LoadLibraryA(PluginPath().c_str());
+        ASSERT_NE(module_, nullptr) << PluginPath();
+        get_plugin_info_ = Export<GetPluginInfoProc>(module_, "GetPluginInfo");
+        is_supported_ = Export<IsSupportedProc>(module_, "IsSupported");
+        get_picture_info_ = Export<GetPictureInfoProc>(module_, "GetPictureInfo");
+        get_picture_ = Export<GetPictureProc>(module_, "GetPicture");
+        configuration_dlg_ = Export<ConfigurationDlgProc>(module_, "ConfigurationDlg");
+        char folder[MAX_PATH];
+        GetTempPathA(sizeof folder, folder);
+        temp_folder_ = std::string(folder) + "mossfern_spi_test_" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(temp_folder_.c_str(), nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        RemoveDirectoryA(temp_folder_.c_str());
+        FreeLibrary(module_);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(get_plugin_info_, nullptr);
+        ASSERT_NE(is_supported_, nullptr);
+        ASSERT_NE(get_picture_info_, nullptr);
+        ASSERT_NE(get_picture_, nullptr);
+        ASSERT_NE(configuration_dlg_, nullptr);
+    }
+
+    // A file in the test's own temporary folder, removed when the test ends.
+    std::string WriteTempFile(const std::string& name, const std::vector<unsigned char>& bytes)
+    {
+        const std::string path = temp_folder_ + name;
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        temp_files_.push_back(path);
+        return path;
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& path : temp_files_)
+            DeleteFileA(path.c_str());
+    }
+
+    static HMODULE module_;
+    static GetPluginInfoProc get_plugin_info_;
+    static IsSupportedProc is_supported_;
+    static GetPictureInfoProc get_picture_info_;
+    static GetPictureProc get_picture_;
+    static ConfigurationDlgProc configuration_dlg_;
+    static std::string temp_folder_;
+    std::vector<std::string> temp_files_;
+};
+
+HMODULE SpiImagePlugin::module_ = nullptr;
+GetPluginInfoProc SpiImagePlugin::get_plugin_info_ = nullptr;
+IsSupportedProc SpiImagePlugin::is_supported_ = nullptr;
+GetPictureInfoProc SpiImagePlugin::get_picture_info_ = nullptr;
+GetPictureProc SpiImagePlugin::get_picture_ = nullptr;
+ConfigurationDlgProc SpiImagePlugin::configuration_dlg_ = nullptr;
+std::string SpiImagePlugin::temp_folder_;
+
+// The blocks GetPicture handed over, copied out and freed as a host does.
+struct HandedDib {
+    std::vector<unsigned char> info;
+    std::vector<unsigned char> bits;
+};
+
+// Checks that both handles are movable, unlocked blocks large enough for
+// what the header says, copies them and frees them.
+void TakeBlocks(HLOCAL info, HLOCAL bits, HandedDib* dib)
+{
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(LocalFlags(info) & LMEM_LOCKCOUNT, 0u);
+    EXPECT_EQ(LocalFlags(bits) & LMEM_LOCKCOUNT, 0u);
+    const unsigned char* info_bytes = static_cast<const unsigned char*>(LocalLock(info));
+    const unsigned char* bits_bytes = static_cast<const unsigned char*>(LocalLock(bits));
+    // A movable block's handle is not its address.
+    EXPECT_NE(static_cast<const void*>(info_bytes), static_cast<const void*>(info));
+    EXPECT_NE(static_cast<const void*>(bits_bytes), static_cast<const void*>(bits));
+    ASSERT_GE(LocalSize(info), 40u);
+    const std::size_t size_image = static_cast<std::size_t>(DibInt(info_bytes, 20));
+    EXPECT_EQ(DibInt(info_bytes, 0), 40);
+    EXPECT_GE(LocalSize(bits), size_image);
+    const int width = DibInt(info_bytes, 4);
+    const int height = DibInt(info_bytes, 8);
+    const int bit_count = info_bytes[14];
+    EXPECT_TRUE(bit_count == 24 || bit_count == 32) << bit_count;
+    EXPECT_EQ(size_image, static_cast<std::size_t>((width * (bit_count / 8) + 3) / 4 * 4) * height);
+    dib->info.assign(info_bytes, info_bytes + 40);
+    dib->bits.assign(bits_bytes, bits_bytes + size_image);
+    LocalUnlock(info);
+    LocalUnlock(bits);
+    LocalFree(info);
+    LocalFree(bits);
+}
+
+bool IsErrorCode(int result)
+{
+    return result == 2 || result == 3 || result == 4;
+}
+
+TEST_F(SpiImagePlugin, InfoTextsNameTheInterfaceThePluginAndEachFormat)
+{
+    char buffer[1024];
+    EXPECT_EQ(get_plugin_info_(0, buffer, sizeof buffer), 4);
+    EXPECT_STREQ(buffer, "00IN");
+    const int length = get_plugin_info_(1, buffer, sizeof buffer);
+    EXPECT_EQ(length, static_cast<int>(std::strlen(buffer)));
+    EXPECT_NE(std::strstr(buffer, "Mossfern image plug-in"), nullptr) << buffer;
+    int number = 2;
+    while (get_plugin_info_(number, buffer, sizeof buffer) != 0) {
+        EXPECT_EQ(std::strncmp(buffer, "*.", 2), 0) << buffer;
+        EXPECT_GT(get_plugin_info_(number + 1, buffer, sizeof buffer), 0) << number + 1;
+        number += 2;
+    }
+    EXPECT_EQ(number, 16);
+    EXPECT_EQ(get_plugin_info_(0, buffer, 3), 2);
+    EXPECT_STREQ(buffer, "00");
+}
+
+TEST_F(SpiImagePlugin, IsSupportedJudgesByContentInBothForms)
+{
+    std::vector<std::string> names;
+    for (const PictureFixture& fixture : kPictureFixtures)
+        names.push_back(fixture.name);
+    names.push_back("jpeg_orientation_6.jpg");
+    for (const std::string& name : names) {
+        std::vector<unsigned char> header = ReadFixture(name);
+        header.resize(2048, 0);
+        EXPECT_NE(is_supported_("any.name", reinterpret_cast<DWORD>(header.data())), 0) << name;
+        // The handle form reads from the handle and puts its position back.
+        const HANDLE file = CreateFileA(WindowsPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+        ASSERT_EQ(HIWORD(reinterpret_cast<DWORD>(file)), 0);
+        EXPECT_NE(is_supported_(name.c_str(), reinterpret_cast<DWORD>(file)), 0) << name;
+        EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 0u) << name;
+        CloseHandle(file);
+    }
+    std::vector<unsigned char> text(2048, ' ');
+    std::memcpy(text.data(), "Not a picture at all.", 21);
+    EXPECT_EQ(is_supported_("a.jpg", reinterpret_cast<DWORD>(text.data())), 0);
+    const std::string path = WriteTempFile("text.jpg", text);
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(is_supported_(path.c_str(), reinterpret_cast<DWORD>(file)), 0);
+    CloseHandle(file);
+}
+
+TEST_F(SpiImagePlugin, GetPictureInfoGivesTheShownSizeFromFileAndMemory)
+{
+    struct Case {
+        const char* name;
+        long width, height;
+        short depth;
+    } const cases[] = {
+        {"jpeg_baseline.jpg", 32, 16, 24},
+        {"jpeg_orientation_6.jpg", 32, 16, 24},  // stored 16 x 32, shown turned
+        {"png_rgba.png", 32, 16, 32},
+        {"bmp_24bit.bmp", 32, 16, 24},
+    };
+    for (const Case& c : cases) {
+        PictureInfo info;
+        std::memset(&info, 0x55, sizeof info);
+        ASSERT_EQ(get_picture_info_(WindowsPath(c.name).c_str(), 0, 0, &info), 0) << c.name;
+        EXPECT_EQ(info.left, 0);
+        EXPECT_EQ(info.top, 0);
+        EXPECT_EQ(info.width, c.width) << c.name;
+        EXPECT_EQ(info.height, c.height) << c.name;
+        EXPECT_EQ(info.colorDepth, c.depth) << c.name;
+        EXPECT_EQ(info.hInfo, nullptr);
+        const std::vector<unsigned char> bytes = ReadFixture(c.name);
+        PictureInfo from_memory;
+        ASSERT_EQ(get_picture_info_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1,
+                                    &from_memory), 0) << c.name;
+        EXPECT_EQ(from_memory.width, c.width) << c.name;
+        EXPECT_EQ(from_memory.height, c.height) << c.name;
+    }
+}
+
+TEST_F(SpiImagePlugin, GetPictureDecodesEveryFormatFromFileAndMemory)
+{
+    for (const PictureFixture& fixture : kPictureFixtures) {
+        HLOCAL info = nullptr;
+        HLOCAL bits = nullptr;
+        ASSERT_EQ(get_picture_(WindowsPath(fixture.name).c_str(), 0, 0, &info, &bits, nullptr, 0), 0)
+            << fixture.name;
+        HandedDib from_file;
+        TakeBlocks(info, bits, &from_file);
+        EXPECT_EQ(DibInt(from_file.info.data(), 4), kFixtureWidth);
+        EXPECT_EQ(DibInt(from_file.info.data(), 8), kFixtureHeight);
+        EXPECT_EQ(from_file.info[14], fixture.alpha ? 32 : 24) << fixture.name;
+        ExpectQuadrants(from_file.info.data(), from_file.bits.data(), fixture);
+
+        const std::vector<unsigned char> bytes = ReadFixture(fixture.name);
+        ASSERT_EQ(get_picture_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1, &info,
+                               &bits, nullptr, 0), 0) << fixture.name;
+        HandedDib from_memory;
+        TakeBlocks(info, bits, &from_memory);
+        EXPECT_EQ(from_memory.info, from_file.info) << fixture.name;
+        EXPECT_EQ(from_memory.bits, from_file.bits) << fixture.name;
+    }
+}
+
+TEST_F(SpiImagePlugin, GetPictureTurnsJpegUprightByExifOrientation)
+{
+    const PictureFixture upright = {"", kColourQuadrants, 0, 24};
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::string name = "jpeg_orientation_" + std::to_string(orientation) + ".jpg";
+        HLOCAL info = nullptr;
+        HLOCAL bits = nullptr;
+        ASSERT_EQ(get_picture_(WindowsPath(name).c_str(), 0, 0, &info, &bits, nullptr, 0), 0) << name;
+        HandedDib dib;
+        TakeBlocks(info, bits, &dib);
+        EXPECT_EQ(DibInt(dib.info.data(), 4), kFixtureWidth) << name;
+        SCOPED_TRACE(name);
+        ExpectQuadrants(dib.info.data(), dib.bits.data(), upright);
+    }
+}
+
+TEST_F(SpiImagePlugin, FileInputHonoursTheOffset)
+{
+    for (const char* name : {"jpeg_baseline.jpg", "png_palette.png", "tga_rle.tga"}) {
+        std::vector<unsigned char> bytes(128, 'J');
+        const std::vector<unsigned char> picture = ReadFixture(name);
+        bytes.insert(bytes.end(), picture.begin(), picture.end());
+        const std::string path = WriteTempFile(std::string("offset_") + name, bytes);
+        HLOCAL info = nullptr;
+        HLOCAL bits = nullptr;
+        EXPECT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, nullptr, 0), 2) << name;
+        ASSERT_EQ(get_picture_(path.c_str(), 128, 0, &info, &bits, nullptr, 0), 0) << name;
+        HandedDib dib;
+        TakeBlocks(info, bits, &dib);
+        for (const PictureFixture& fixture : kPictureFixtures) {
+            if (std::strcmp(fixture.name, name) == 0)
+                ExpectQuadrants(dib.info.data(), dib.bits.data(), fixture);
+        }
+        PictureInfo picture_info;
+        EXPECT_EQ(get_picture_info_(path.c_str(), 128, 0, &picture_info), 0) << name;
+        EXPECT_EQ(picture_info.width, kFixtureWidth);
+    }
+}
+
+TEST_F(SpiImagePlugin, InputThatCannotBeReadGivesItsCode)
+{
+    const std::string jpeg = WindowsPath("jpeg_baseline.jpg");
+    const std::vector<unsigned char> bytes = ReadFixture("jpeg_baseline.jpg");
+    HLOCAL info = reinterpret_cast<HLOCAL>(1);
+    HLOCAL bits = reinterpret_cast<HLOCAL>(1);
+    EXPECT_EQ(get_picture_((temp_folder_ + "missing.jpg").c_str(), 0, 0, &info, &bits, nullptr, 0), 6);
+    EXPECT_EQ(get_picture_(jpeg.c_str(), static_cast<LONG_PTR>(bytes.size()), 0, &info, &bits, nullptr, 0), 2);
+    EXPECT_EQ(get_picture_(jpeg.c_str(), 100000, 0, &info, &bits, nullptr, 0), 2);
+    EXPECT_EQ(get_picture_(jpeg.c_str(), -1, 0, &info, &bits, nullptr, 0), 6);
+    EXPECT_EQ(get_picture_(reinterpret_cast<LPCSTR>(bytes.data()), 0, 1, &info, &bits, nullptr, 0), 2);
+    EXPECT_EQ(get_picture_(jpeg.c_str(), 0, 2, &info, &bits, nullptr, 0), 2);  // no such input kind
+    // A failed call leaves the host's handles alone.
+    EXPECT_EQ(info, reinterpret_cast<HLOCAL>(1));
+    EXPECT_EQ(bits, reinterpret_cast<HLOCAL>(1));
+    PictureInfo picture_info;
+    EXPECT_EQ(get_picture_info_((temp_folder_ + "missing.jpg").c_str(), 0, 0, &picture_info), 6);
+}
+
+struct ProgressLog {
+    int calls;
+    int stop_at_call;  // -1: never
+    std::vector<std::pair<int, int>> seen;
+};
+
+int WINAPI RecordProgress(int done, int total, LONG_PTR data)
+{
+    ProgressLog* log = reinterpret_cast<ProgressLog*>(data);
+    log->seen.push_back({done, total});
+    return log->calls++ == log->stop_at_call;
+}
+
+TEST_F(SpiImagePlugin, ProgressCallbackSeesEveryStageAndCanStopAtEach)
+{
+    const std::string path = WindowsPath("png_rgba.png");
+    ProgressLog log = {0, -1, {}};
+    HLOCAL info = nullptr;
+    HLOCAL bits = nullptr;
+    ASSERT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress, reinterpret_cast<LONG_PTR>(&log)), 0);
+    HandedDib dib;
+    TakeBlocks(info, bits, &dib);
+    const std::vector<std::pair<int, int>> stages = {{0, 2}, {1, 2}, {2, 2}};
+    EXPECT_EQ(log.seen, stages);
+    for (int stop = 0; stop < 3; ++stop) {
+        ProgressLog stopping = {0, stop, {}};
+        info = nullptr;
+        bits = nullptr;
+        EXPECT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress,
+                               reinterpret_cast<LONG_PTR>(&stopping)), 1) << "stopped at call " << stop;
+        EXPECT_EQ(stopping.calls, stop + 1);
+        EXPECT_EQ(info, nullptr);
+        EXPECT_EQ(bits, nullptr);
+    }
+}
+
+TEST_F(SpiImagePlugin, PicturesTooLargeGiveOutOfMemory)
+{
+    // A BMP header 16385 pixels wide, and a JPEG start claiming 20000 x 20000.
+    std::vector<unsigned char> bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 54;
+    bmp[14] = 40;
+    bmp[18] = 0x01;
+    bmp[19] = 0x40;
+    bmp[22] = 1;
+    bmp[26] = 1;
+    bmp[28] = 24;
+    const std::vector<unsigned char> jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 8, 0x4E, 0x20, 0x4E, 0x20,
+                                             3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    const std::vector<unsigned char>* const headers[] = {&bmp, &jpeg};
+    for (const std::vector<unsigned char>* bytes : headers) {
+        HLOCAL info = nullptr;
+        HLOCAL bits = nullptr;
+        EXPECT_EQ(get_picture_(reinterpret_cast<LPCSTR>(bytes->data()), static_cast<LONG_PTR>(bytes->size()), 1,
+                               &info, &bits, nullptr, 0), 4);
+        PictureInfo picture_info;
+        const std::string path = WriteTempFile("large" + std::to_string(bytes->size()), *bytes);
+        EXPECT_EQ(get_picture_info_(path.c_str(), 0, 0, &picture_info), 4);
+        EXPECT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, nullptr, 0), 4);
+    }
+}
+
+// Every cut of every fixture, through memory input, and a sample through
+// file input: an error code, or the whole picture when only bytes the decoder
+// never needs are missing. A crash ends the test program.
+TEST_F(SpiImagePlugin, TruncatedCopiesGiveAnErrorCode)
+{
+    for (const PictureFixture& fixture : kPictureFixtures) {
+        const std::vector<unsigned char> bytes = ReadFixture(fixture.name);
+        HLOCAL info = nullptr;
+        HLOCAL bits = nullptr;
+        ASSERT_EQ(get_picture_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1, &info,
+                               &bits, nullptr, 0), 0);
+        HandedDib whole;
+        TakeBlocks(info, bits, &whole);
+        for (std::size_t length = 1; length < bytes.size(); ++length) {
+            std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + length);
+            const int result = get_picture_(reinterpret_cast<LPCSTR>(cut.data()), static_cast<LONG_PTR>(length), 1,
+                                            &info, &bits, nullptr, 0);
+            if (result == 0) {
+                HandedDib dib;
+                TakeBlocks(info, bits, &dib);
+                EXPECT_EQ(dib.bits, whole.bits) << fixture.name << " cut at " << length;
+            } else {
+                EXPECT_TRUE(IsErrorCode(result)) << fixture.name << " cut at " << length << " gave " << result;
+            }
+        }
+        for (std::size_t length = 1; length < bytes.size(); length += bytes.size() / 5) {
+            const std::string path = WriteTempFile(
+                "cut_" + std::to_string(length) + "_" + fixture.name,
+                std::vector<unsigned char>(bytes.begin(), bytes.begin() + length));
+            const int result = get_picture_(path.c_str(), 0, 0, &info, &bits, nullptr, 0);
+            if (result == 0) {
+                HandedDib dib;
+                TakeBlocks(info, bits, &dib);
+                EXPECT_EQ(dib.bits, whole.bits) << fixture.name << " file cut at " << length;
+            } else {
+                EXPECT_TRUE(IsErrorCode(result)) << fixture.name << " file cut at " << length << " gave " << result;
+            }
+            PictureInfo picture_info;
+            const int info_result = get_picture_info_(path.c_str(), 0, 0, &picture_info);
+            EXPECT_TRUE(info_result == 0 || IsErrorCode(info_result)) << fixture.name << " " << info_result;
+        }
+    }
+}
+
+TEST_F(SpiImagePlugin, CorruptedCopiesGiveAnErrorCodeOrAConsistentPicture)
+{
+    for (const PictureFixture& fixture : kPictureFixtures) {
+        const std::vector<unsigned char> bytes = ReadFixture(fixture.name);
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            std::vector<unsigned char> broken = bytes;
+            broken[at] ^= 0xFF;
+            HLOCAL info = nullptr;
+            HLOCAL bits = nullptr;
+            const int result = get_picture_(reinterpret_cast<LPCSTR>(broken.data()),
+                                            static_cast<LONG_PTR>(broken.size()), 1, &info, &bits, nullptr, 0);
+            if (result == 0) {
+                HandedDib dib;
+                TakeBlocks(info, bits, &dib);
+            } else {
+                EXPECT_TRUE(IsErrorCode(result)) << fixture.name << " flipped at " << at << " gave " << result;
+            }
+        }
+    }
+}
+
+// Catches the about box as it comes up on this thread and, once its dialog
+// has set its caption and text (a moment after activation), keeps both and
+// closes the box. The timer runs inside the box's own message loop.
+struct AboutBoxWatch {
+    HWND box;
+    std::string caption;
+    std::string text;
+};
+
+AboutBoxWatch about_box_watch;
+
+void CALLBACK ReadAndCloseAboutBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    char text[512];
+    GetWindowTextA(about_box_watch.box, text, sizeof text);
+    about_box_watch.caption = text;
+    // 0xFFFF is the message box's text control.
+    GetDlgItemTextA(about_box_watch.box, 0xFFFF, text, sizeof text);
+    about_box_watch.text = text;
+    PostMessageA(about_box_watch.box, WM_COMMAND, IDOK, 0);
+}
+
+LRESULT CALLBACK WatchForAboutBox(int code, WPARAM wparam, LPARAM lparam)
+{
+    if (code == HCBT_ACTIVATE && about_box_watch.box == nullptr) {
+        about_box_watch.box = reinterpret_cast<HWND>(wparam);
+        SetTimer(nullptr, 0, 200, ReadAndCloseAboutBox);
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBoxAndHasNoSettings)
+{
+    const HHOOK hook = SetWindowsHookExA(WH_CBT, WatchForAboutBox, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(configuration_dlg_(nullptr, 0), 0);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(about_box_watch.caption, kAboutCaption);
+    EXPECT_NE(about_box_watch.text.find("Mossfern image plug-in"), std::string::npos) << about_box_watch.text;
+    EXPECT_EQ(configuration_dlg_(nullptr, 1), -1);
+}
+
+}  // namespace
