@@ -130,19 +130,24 @@ int DecodePicture(const unsigned char* data, std::size_t size, DecodedPicture* p
     int width = 0;
     int height = 0;
     int channels = 0;
-    // The pixels come in the file's own channels: stb_image's conversion to
+    // The pixels come in the file's own channels (stb_image's conversion to
     // another count reads past its block for 16-bit PNM files, and the DIB
-    // writer takes any count anyway.
-    unsigned char* pixels = stbi_load_from_callbacks(&callbacks, &source, &width, &height, &channels, 0);
+    // writer takes any count), except for JPEG: its colour conversion has a
+    // SIMD path only for 4 bytes a pixel, which makes the decode of a photo
+    // markedly faster; the fourth byte is a filler of 255.
+    const int wanted = header.format == ImageFormat::Jpeg ? 4 : 0;
+    unsigned char* pixels = stbi_load_from_callbacks(&callbacks, &source, &width, &height, &channels, wanted);
     if (pixels == nullptr)
         return FailureResult();
+    if (wanted != 0)
+        channels = wanted;
     // The header and the decoder must agree, or the walk would leave the block.
     if (source.ran_out || width != header.width || height != header.height || channels < 1 || channels > 4) {
         stbi_image_free(pixels);
         return kSpiBrokenData;
     }
     const std::size_t pixel_count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const int has_alpha = channels == 2 || channels == 4;
+    const int has_alpha = header.has_alpha && (channels == 2 || channels == 4);
     picture->pixels = pixels;
     picture->channels = channels;
     picture->bit_count = has_alpha && !AllOpaque(pixels, pixel_count, channels) ? 32 : 24;
