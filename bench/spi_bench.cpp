@@ -4,7 +4,7 @@
 //
 //   spi_bench.exe PLUGIN PICTURE RUNS
 
-#include "spi/susie_image_import.h"
+#include "plugins/susie_exports.h"
 
 #include <windows.h>
 
@@ -12,8 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-using GetPictureProc = int(WINAPI*)(LPCSTR, LONG_PTR, unsigned, HLOCAL*, HLOCAL*, ProgressCallback, LONG_PTR);
 
 double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency)
 {
@@ -44,8 +42,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot load %s\n", argv[1]);
         return 1;
     }
-    const GetPictureProc get_picture =
-        reinterpret_cast<GetPictureProc>(reinterpret_cast<void (*)()>(GetProcAddress(plugin, "GetPicture")));
+    const GetPictureProc get_picture = FindExport<GetPictureProc>(plugin, "GetPicture");
     const int runs = std::atoi(argv[3]);
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);

@@ -1,5 +1,7 @@
 #include "spi/dib_writer.h"
 
+#include "imaging/dib_info.h"
+
 #include <cstring>
 
 namespace {
@@ -47,15 +49,9 @@ void WriteRows(unsigned char* bits, std::size_t stride, const unsigned char* pix
 
 }  // namespace
 
-std::size_t DibStride(int width, int bit_count)
-{
-    const std::size_t bytes = static_cast<std::size_t>(width) * (bit_count / 8);
-    return (bytes + 3) & ~static_cast<std::size_t>(3);
-}
-
 std::size_t DibBitsSize(int width, int height, int bit_count)
 {
-    return DibStride(width, bit_count) * static_cast<std::size_t>(height);
+    return static_cast<std::size_t>(DibStride(width, bit_count)) * static_cast<std::size_t>(height);
 }
 
 // BITMAPINFOHEADER, little-endian:
@@ -77,7 +73,7 @@ void WriteDibHeader(unsigned char* info, int width, int height, int bit_count)
 void WriteDibPixels(unsigned char* bits, int bit_count, const unsigned char* pixels, int channels,
                     const PixelWalk& walk)
 {
-    const std::size_t stride = DibStride(walk.width, bit_count);
+    const std::size_t stride = static_cast<std::size_t>(DibStride(walk.width, bit_count));
     const bool keep_alpha = bit_count == 32;
     switch (channels) {
     case 1:

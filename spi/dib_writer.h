@@ -11,10 +11,8 @@
 
 const std::size_t kDibHeaderSize = 40;
 
-// Bytes per pixel row, padding included.
-std::size_t DibStride(int width, int bit_count);
-
-// Bytes of the whole pixel block.
+// Bytes of the whole pixel block (rows as DibStride of imaging/dib_info.h
+// gives them).
 std::size_t DibBitsSize(int width, int height, int bit_count);
 
 // Writes the 40-byte header of a bottom-up, uncompressed DIB.

@@ -8,7 +8,7 @@
 #include "spi/picture_input.h"
 #include "spi/plugin_info.h"
 #include "spi/spi_result.h"
-#include "spi/susie_image_import.h"
+#include "plugins/susie_exports.h"
 
 #include <windows.h>
 

@@ -1,12 +1,15 @@
 #include "spi/picture_input.h"
 
 #include "spi/spi_result.h"
-#include "spi/susie_image_import.h"
+#include "plugins/susie_exports.h"
 
 #include <climits>
 #include <cstdlib>
 
 namespace {
+
+// GetPicture's input kind 1: buf points to len bytes of the file.
+const unsigned kMemoryInput = 1;
 
 // Reads `size` bytes, in pieces, since one ReadFile call takes a DWORD.
 int ReadAll(HANDLE file, unsigned char* data, std::size_t size)
@@ -62,14 +65,14 @@ int OpenPictureInput(LPCSTR buf, LONG_PTR len, unsigned flag, PictureInput* inpu
     input->owned = nullptr;
     if (buf == nullptr)
         return kSpiUnknownFormat;
-    switch (flag & kSpiInputMask) {
-    case kSpiMemoryInput:
+    switch (flag & kSusieInputMask) {
+    case kMemoryInput:
         if (len <= 0)
             return kSpiUnknownFormat;
         input->data = reinterpret_cast<const unsigned char*>(buf);
         input->size = static_cast<std::size_t>(len);
         return kSpiSuccess;
-    case kSpiFileInput: {
+    case kSusieFileInput: {
         const HANDLE file = CreateFileA(buf, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (file == INVALID_HANDLE_VALUE)

@@ -72,7 +72,7 @@ TEST(WriteDibPixels, TurnsRowsBottomUpInDibByteOrderWithZeroPadding)
     for (const Case& c : cases) {
         const std::vector<unsigned char> source = Source(c.channels);
         const PixelWalk walk = OrientationWalk(1, 5, 2);
-        const std::size_t stride = DibStride(5, c.bit_count);
+        const std::size_t stride = c.bit_count == 24 ? 16 : 20;
         std::vector<unsigned char> bits(DibBitsSize(5, 2, c.bit_count), 0xAA);
         WriteDibPixels(bits.data(), c.bit_count, source.data(), c.channels, walk);
         const std::size_t bytes = c.first_pixel_of_row0.size();

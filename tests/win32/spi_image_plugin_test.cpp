@@ -1,7 +1,7 @@
 // The bundled image plug-in as a host sees it: the real mossfern_image.spi,
 // loaded with LoadLibraryA, every export called through GetProcAddress.
 
-#include "spi/susie_image_import.h"
+#include "plugins/susie_exports.h"
 #include "tests/spi_support/picture_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +13,8 @@
 
 namespace {
 
-using GetPluginInfoProc = int(WINAPI*)(int, LPSTR, int);
-using IsSupportedProc = int(WINAPI*)(LPCSTR, DWORD);
-using GetPictureInfoProc = int(WINAPI*)(LPCSTR, LONG_PTR, unsigned, PictureInfo*);
-using GetPictureProc = int(WINAPI*)(LPCSTR, LONG_PTR, unsigned, HLOCAL*, HLOCAL*, ProgressCallback, LONG_PTR);
-using ConfigurationDlgProc = int(WINAPI*)(HWND, int);
-
 const char kAboutCaption[] = "mossfern_image.spi";
 
-// An export as its own pointer type (through the generic function type, which
-// the compiler accepts as a cast between function pointers).
-template <typename Proc>
-Proc Export(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 // The test program lives in build/win32/tests, the plug-in in build/win32.
 std::string PluginPath()
@@ -56,11 +43,11 @@ protected:
     {
         module_ = LoadLibraryA(PluginPath().c_str());
         ASSERT_NE(module_, nullptr) << PluginPath();
-        get_plugin_info_ = Export<GetPluginInfoProc>(module_, "GetPluginInfo");
-        is_supported_ = Export<IsSupportedProc>(module_, "IsSupported");
-        get_picture_info_ = Export<GetPictureInfoProc>(module_, "GetPictureInfo");
-        get_picture_ = Export<GetPictureProc>(module_, "GetPicture");
-        configuration_dlg_ = Export<ConfigurationDlgProc>(module_, "ConfigurationDlg");
+        get_plugin_info_ = FindExport<GetPluginInfoProc>(module_, "GetPluginInfo");
+        is_supported_ = FindExport<IsSupportedProc>(module_, "IsSupported");
+        get_picture_info_ = FindExport<GetPictureInfoProc>(module_, "GetPictureInfo");
+        get_picture_ = FindExport<GetPictureProc>(module_, "GetPicture");
+        configuration_dlg_ = FindExport<ConfigurationDlgProc>(module_, "ConfigurationDlg");
         char folder[MAX_PATH];
         GetTempPathA(sizeof folder, folder);
         temp_folder_ = std::string(folder) + "mossfern_spi_test_" + std::to_string(GetCurrentProcessId()) + "\\";

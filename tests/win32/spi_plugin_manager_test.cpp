@@ -1,0 +1,83 @@
+// The bundled image plug-in as the saver uses it: installed in a plug-in
+// folder, found and loaded by PluginManager, decoding a photo-sized JPEG.
+
+#include "plugins/plugin_manager.h"
+#include "tests/plugins/plugin_fixture.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// build/win32/mossfern_image.spi, one folder above the test programs.
+std::string BundledPluginPath()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder(path);
+    folder.erase(folder.find_last_of('\\'));
+    folder.erase(folder.find_last_of('\\') + 1);
+    return folder + "mossfern_image.spi";
+}
+
+// The pixel (x, y), y counted from the top, of a bottom-up 24-bit DIB, as
+// red, green, blue.
+void PixelAt(const BITMAPINFO* info, const void* bits, int x, int y, int* rgb)
+{
+    const int stride = (info->bmiHeader.biWidth * 3 + 3) / 4 * 4;
+    const unsigned char* p =
+        static_cast<const unsigned char*>(bits) + (info->bmiHeader.biHeight - 1 - y) * stride + x * 3;
+    rgb[0] = p[2];
+    rgb[1] = p[1];
+    rgb[2] = p[0];
+}
+
+// The photo (made at build time, see tests/win32/CMakeLists.txt) is a
+// 3000 x 2000 plasma picture with a red block at its top left and a blue one
+// at its bottom right, so the rows must arrive bottom-up and unturned.
+TEST(BundledPlugin, PluginManagerLoadsItAndDecodesAPhotoSizedJpeg)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(CopyFileA(BundledPluginPath().c_str(), folder.Make("mossfern_image.spi").c_str(), FALSE))
+        << BundledPluginPath();
+    PluginManager plugins;
+    plugins.Load((folder.path() + "\\*").c_str());
+    ASSERT_EQ(plugins.plugin_count, 1);
+    EXPECT_STREQ(plugins.PluginAt(0)->name, "mossfern_image.spi");
+    for (const char* claimed : {"a.jpg", "b.JPEG", "c.png", "d.gif", "e.bmp", "f.tga", "g.psd", "h.ppm", "i.pgm"})
+        EXPECT_EQ(plugins.IsSupported(claimed), 1) << claimed;
+    EXPECT_EQ(plugins.IsSupported("readme.txt"), -1);
+
+    BITMAPINFO* info = nullptr;
+    DWORD bits_size = 0;
+    DWORD info_size = 0;
+    void* const bits = plugins.Decode(MOSSFERN_SPI_PHOTO, &info, &bits_size, &info_size);
+    ASSERT_NE(bits, nullptr) << MOSSFERN_SPI_PHOTO;
+    EXPECT_EQ(info->bmiHeader.biWidth, 3000);
+    EXPECT_EQ(info->bmiHeader.biHeight, 2000);
+    EXPECT_EQ(info->bmiHeader.biBitCount, 24);
+    EXPECT_EQ(info->bmiHeader.biSizeImage, 9000u * 2000u);
+    EXPECT_GE(bits_size, info->bmiHeader.biSizeImage);
+    EXPECT_GE(info_size, sizeof(BITMAPINFOHEADER));
+    int rgb[3];
+    PixelAt(info, bits, 150, 100, rgb);
+    EXPECT_GT(rgb[0], 230);
+    EXPECT_LT(rgb[1], 25);
+    EXPECT_LT(rgb[2], 25);
+    PixelAt(info, bits, 2850, 1900, rgb);
+    EXPECT_LT(rgb[0], 25);
+    EXPECT_LT(rgb[1], 25);
+    EXPECT_GT(rgb[2], 230);
+
+    const HLOCAL bits_handle = LocalHandle(bits);
+    const HLOCAL info_handle = LocalHandle(info);
+    LocalUnlock(bits_handle);
+    LocalFree(bits_handle);
+    LocalUnlock(info_handle);
+    LocalFree(info_handle);
+}
+
+}  // namespace
