@@ -2,6 +2,7 @@
 // loaded with LoadLibraryA, every export called through GetProcAddress.
 
 #include "plugins/susie_exports.h"
+#include "tests/spi_support/bundled_plugin.h"
 #include "tests/spi_support/picture_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,6 @@ namespace {
 
 const char kAboutCaption[] = "mossfern_image.spi";
 
-
-// The test program lives in build/win32/tests, the plug-in in build/win32.
-std::string PluginPath()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder(path);
-    folder.erase(folder.find_last_of('\\'));
-    folder.erase(folder.find_last_of('\\') + 1);
-    return folder + "mossfern_image.spi";
-}
 
 std::string WindowsPath(const std::string& name)
 {
@@ -41,8 +31,8 @@ class SpiImagePlugin : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        module_ = LoadLibraryA(PluginPath().c_str());
-        ASSERT_NE(module_, nullptr) << PluginPath();
+        module_ = LoadLibraryA(BundledPluginPath().c_str());
+        ASSERT_NE(module_, nullptr) << BundledPluginPath();
         get_plugin_info_ = FindExport<GetPluginInfoProc>(module_, "GetPluginInfo");
         is_supported_ = FindExport<IsSupportedProc>(module_, "IsSupported");
         get_picture_info_ = FindExport<GetPictureInfoProc>(module_, "GetPictureInfo");

@@ -3,6 +3,7 @@
 
 #include "plugins/plugin_manager.h"
 #include "tests/plugins/plugin_fixture.h"
+#include "tests/spi_support/bundled_plugin.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,17 +12,6 @@
 #include <string>
 
 namespace {
-
-// build/win32/mossfern_image.spi, one folder above the test programs.
-std::string BundledPluginPath()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder(path);
-    folder.erase(folder.find_last_of('\\'));
-    folder.erase(folder.find_last_of('\\') + 1);
-    return folder + "mossfern_image.spi";
-}
 
 // The pixel (x, y), y counted from the top, of a bottom-up 24-bit DIB, as
 // red, green, blue.

@@ -1,0 +1,18 @@
+#pragma once
+
+// Where the Wine tests find the bundled image plug-in: the test programs
+// live in build/win32/tests, the plug-in beside the saver in build/win32.
+
+#include <windows.h>
+
+#include <string>
+
+inline std::string BundledPluginPath()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder(path);
+    folder.erase(folder.find_last_of('\\'));
+    folder.erase(folder.find_last_of('\\') + 1);
+    return folder + "mossfern_image.spi";
+}
