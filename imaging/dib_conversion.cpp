@@ -43,8 +43,9 @@ int ConvertDibToImage32(Image32& image, const void* info, std::size_t info_size,
     const std::int64_t stride = DibStride(dib.width, dib.bit_count);
     const bool has_pixels = dib.width > 0 && dib.height > 0 && stride != 0;
     // A pixel block too short for its rows is refused before any memory is
-    // taken for the picture: its header may claim any size.
-    if (has_pixels && (!bits || static_cast<std::uint64_t>(stride * dib.height) > bits_size)) {
+    // taken for the picture: its header may claim any size. (Dividing, as
+    // stride x height may not fit 64 bits.)
+    if (has_pixels && (!bits || static_cast<std::uint64_t>(stride) > bits_size / dib.height)) {
         image.Release();
         image.Reset();
         return 0;

@@ -1,5 +1,6 @@
 #include "imaging/tiled_image.h"
 
+#include <algorithm>
 #include <new>
 
 #include "imaging/pixel_block.h"
@@ -32,8 +33,9 @@ int TiledImage::Allocate(int new_width, int new_height)
     }
     const int size = pool->tile_size;
     // A picture no pixel block could hold never comes to be stored; refusing
-    // it here also keeps the grid's counts within 32 bits.
-    if (new_width > 0 && new_height > 0 && !FitsPixelBlock(new_width, new_height)) {
+    // it here also keeps the grid's counts within 32 bits. A size of 0 or
+    // less counts as one pixel, as it gets one tile.
+    if (!FitsPixelBlock(std::max(new_width, 1), std::max(new_height, 1))) {
         return 0;
     }
     const int new_columns = static_cast<int>(TilesToCover(new_width, size));

@@ -203,6 +203,8 @@ TEST(ConvertDibToImage32, AbsurdSizesAndBrokenInfoBlocksAreRefused)
     const Case cases[] = {
         {"65536 x 65536", MakeInfo(65536, 65536, 24)},
         {"INT_MAX x INT_MAX at 1 bit", MakeInfo(INT_MAX, INT_MAX, 1)},
+        {"INT_MAX x INT_MAX at 24 bits", MakeInfo(INT_MAX, INT_MAX, 24)},
+        {"INT_MAX x INT_MAX at 32 bits", MakeInfo(INT_MAX, INT_MAX, 32)},
         {"INT_MAX wide at 32 bits", MakeInfo(INT_MAX, 1, 32)},
         {"no bit count in the info block", Truncated(MakeInfo(4, 4, 24), 14)},
         {"info block of 3 bytes", Bytes(3, 0xFF)},

@@ -147,7 +147,7 @@ TEST(TiledImage, RefusedAllocationsLeaveTheImageEmptyAndThePoolWhole)
     ExpectEmpty(image);
 
     image.pool = &pool;
-    const int sizes[][2] = {{INT_MAX, INT_MAX}, {65536, 65536}, {INT_MAX, 1 << 20}};
+    const int sizes[][2] = {{INT_MAX, INT_MAX}, {65536, 65536}, {INT_MAX, 1 << 20}, {-5, INT_MAX}, {INT_MAX, 0}};
     for (const auto& size : sizes) {
         EXPECT_EQ(image.Allocate(size[0], size[1]), 0);
         ExpectEmpty(image);
