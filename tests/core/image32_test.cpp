@@ -34,6 +34,18 @@ TEST(Image32, LifeCycle)
     sized.pixels[0] = 1;
 }
 
+TEST(Image32, EveryNewSizeGetsABlockOfItsOwnPixelCount)
+{
+    // The sanitizers see a write past a block kept when it is too small.
+    const int sizes[][2] = {{4, 5}, {5, 4}, {20, 1}, {5, 5}, {3, 3}, {1, 25}, {25, 2}};
+    Image32 image;
+    for (const auto& size : sizes) {
+        ASSERT_EQ(image.Create(size[0], size[1]), 1);
+        image.FillRect(0xff000000u, 0, 0, size[0], size[1]);
+        EXPECT_EQ(image.pixels[size[0] * size[1] - 1], 0xff000000u);
+    }
+}
+
 TEST(Image32, NonPositiveSizesHaveNoBlock)
 {
     const int sizes[][2] = {{0, 0}, {0, 10}, {10, 0}, {5, -50}, {-1, -1}};
