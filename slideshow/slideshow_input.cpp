@@ -1,0 +1,80 @@
+// The slideshow's input: the arrow keys and the wheel step at once and set
+// the direction of the show, Space opens the current picture; everything
+// else follows the saver's base rules.
+#include "slideshow/slideshow_saver.h"
+
+#include <shellapi.h>
+
+namespace {
+
+// The slideshow's own last mouse position, apart from the base window's.
+MousePosition last_mouse;
+
+// The result of ShellExecuteA above which the open worked.
+constexpr INT_PTR kShellExecuteFailed = 32;
+
+}  // namespace
+
+LRESULT SlideshowSaver::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+        return OnKeyDown(wparam);
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(wparam);
+    default:
+        return ApplyBaseRules(window, message, wparam, lparam, &last_mouse);
+    }
+}
+
+LRESULT SlideshowSaver::OnKeyDown(WPARAM key)
+{
+    switch (key) {
+    case VK_RIGHT:
+        StepAtOnce(1);
+        break;
+    case VK_LEFT:
+        StepAtOnce(-1);
+        break;
+    case VK_SPACE:
+        OpenCurrentPicture();
+        break;
+    default:
+        RequestClose();
+        break;
+    }
+    return 0;
+}
+
+// Turned toward the user (a negative delta) goes forward, away backward.
+LRESULT SlideshowSaver::OnMouseWheel(WPARAM wparam)
+{
+    const short delta = static_cast<short>(HIWORD(wparam));
+    if (delta < 0)
+        StepAtOnce(1);
+    else if (delta > 0)
+        StepAtOnce(-1);
+    return 0;
+}
+
+// StepPicture counts ticks_left down before it steps, so 1 brings the step
+// at the second idle tick; the direction stays for the automatic steps.
+void SlideshowSaver::StepAtOnce(int direction)
+{
+    step_direction = direction;
+    ticks_left = 1;
+}
+
+// While the scan still runs the list is being written without a lock, so
+// nothing is opened then; nor when the show has no pictures.
+void SlideshowSaver::OpenCurrentPicture()
+{
+    if (phase == 0 || PictureCount() == 0)
+        return;
+    const FileEntry* const entry = pictures.EntryAt(current_index);
+    if (entry == nullptr)
+        return;
+    const HINSTANCE result = ShellExecuteA(nullptr, "open", entry->path, nullptr, nullptr, SW_SHOW);
+    if (reinterpret_cast<INT_PTR>(result) > kShellExecuteFailed)
+        RequestClose();
+}
