@@ -1,0 +1,94 @@
+"""What the slideshow's end-to-end tests share: a scratch folder with a
+plug-in folder holding the counting test plug-in, a picture folder of
+solid-colour test pictures, the settings file that points the saver at both,
+and the plug-in's decode log.
+
+A test picture is a small text file "WIDTH HEIGHT RRGGBB" that the test
+plug-in (with content=1 in its side-car) decodes into a picture of that size
+and colour, so pictures of any size cost no disk space.
+"""
+import os
+import shutil
+import tempfile
+
+import rig
+
+TEST_PLUGIN = os.path.join(rig.BUILD, "tests", "plugins", "test_image.spi")
+EXTENSION = ".mft"
+
+
+def write_settings(picture_folder, plugin_folder="", ok_words="", ng_words=""):
+    """The settings file as the saver writes it, so a run starts with these."""
+    os.makedirs(os.path.dirname(rig.settings_path()), exist_ok=True)
+    text = "<Plugin>%s</Plugin>\r\n<Picture>%s</Picture>\r\n<NG>%s</NG>\r\n<OK>%s</OK>\r\n" % (
+        plugin_folder, picture_folder, ng_words, ok_words)
+    with open(rig.settings_path(), "wb") as stream:
+        stream.write(text.encode("latin-1"))
+
+
+def remove_settings():
+    if os.path.exists(rig.settings_path()):
+        os.remove(rig.settings_path())
+
+
+class Show:
+    """A scratch folder with "plugins" (the test plug-in and its side-car)
+    and "pictures"; the settings file names both. Removed on exit, and the
+    settings file with it."""
+
+    def __init__(self, sidecar_extra="", content=True):
+        self.folder = tempfile.mkdtemp(prefix="mossfern-show-")
+        self.plugins = os.path.join(self.folder, "plugins")
+        self.pictures = os.path.join(self.folder, "pictures")
+        self.log = os.path.join(self.folder, "decodes.log")
+        os.makedirs(self.plugins)
+        os.makedirs(self.pictures)
+        plugin = os.path.join(self.plugins, "test.spi")
+        shutil.copyfile(TEST_PLUGIN, plugin)
+        with open(plugin + ".ini", "w") as stream:
+            stream.write("ext=*%s\ncontent=%d\ncell=0\nlog=%s\n%s" % (
+                EXTENSION, 1 if content else 0, rig.windows_path(self.log), sidecar_extra))
+        self.names = []
+        write_settings(rig.windows_path(self.pictures), rig.windows_path(self.plugins))
+
+    def add_picture(self, name, width, height, rgb, folder=""):
+        """A test picture; `rgb` is 0xRRGGBB. Returns its Linux path."""
+        target = os.path.join(self.pictures, folder)
+        os.makedirs(target, exist_ok=True)
+        path = os.path.join(target, name + EXTENSION)
+        with open(path, "w") as stream:
+            stream.write("%d %d %06X\n" % (width, height, rgb))
+        self.names.append(name)
+        return path
+
+    def add_undecodable(self, name):
+        """A file the plug-in claims by its extension but cannot decode."""
+        path = os.path.join(self.pictures, name + EXTENSION)
+        with open(path, "w") as stream:
+            stream.write("not a picture\n")
+        return path
+
+    def decodes(self):
+        """The picture names of the successful-looking decode calls (the
+        offset-0 GetPicture calls), in order."""
+        if not os.path.exists(self.log):
+            return []
+        names = []
+        with open(self.log, "r", encoding="latin-1") as stream:
+            for line in stream:
+                parts = line.rstrip("\n").split(" ", 2)
+                if len(parts) == 3 and parts[0] == "GetPicture" and parts[1] == "0":
+                    names.append(parts[2].rsplit("\\", 1)[-1][:-len(EXTENSION)])
+        return names
+
+    def wait_decodes(self, count, timeout):
+        """Waits until at least `count` decodes are logged; the decodes."""
+        rig.wait_until(lambda: len(self.decodes()) >= count, timeout)
+        return self.decodes()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.folder, ignore_errors=True)
+        remove_settings()

@@ -1,0 +1,296 @@
+// The slideshow's stepping and three-picture cache, run on a real saver with
+// the counting test plug-in: every GetPicture call lands in the plug-in's
+// log, so the decodes of each step can be counted and named.
+#include "slideshow/slideshow_saver.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "imaging/image32.h"
+#include "imaging/tiled_image.h"
+#include "slideshow/picture_filter.h"
+#include "tests/plugins/plugin_fixture.h"
+
+namespace {
+
+// Test picture i is (20 + i) x 10 pixels of colour 0x1000 + i, so a slot's
+// width names the picture it holds.
+int WidthOf(int picture)
+{
+    return 20 + picture;
+}
+
+class SlideshowPrefetch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetCurrentDirectoryA(MAX_PATH, old_directory_);
+        plugin_ = scratch_.Make("plugins\\test.spi");
+        log_ = scratch_.path() + "\\decodes.log";
+        pictures_ = scratch_.Make("pictures\\");
+        pictures_.pop_back();
+        SetCurrentDirectoryA(scratch_.path().c_str());
+    }
+
+    void TearDown() override { SetCurrentDirectoryA(old_directory_); }
+
+    // The plug-in claims *.mft and reads each picture's size and colour from
+    // the file itself; `extra` adds side-car lines.
+    void InstallPlugin(const std::string& extra = "")
+    {
+        ASSERT_EQ(InstallTestPlugin(plugin_, "ext=*.mft\ncontent=1\ncell=0\nlog=" + log_ + "\n" + extra), 1);
+    }
+
+    void AddPictures(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            char text[64];
+            wsprintfA(text, "%d 10 %06X\n", WidthOf(i), 0x1000 + i);
+            ASSERT_EQ(WriteFileText(PicturePath(i), text), 1);
+        }
+    }
+
+    std::string PicturePath(int i) const { return pictures_ + "\\p" + std::to_string(i) + ".mft"; }
+
+    void WriteSettings(const std::string& ok_words = "", const std::string& ng_words = "")
+    {
+        const std::string plugins = plugin_.substr(0, plugin_.find_last_of('\\'));
+        ASSERT_EQ(WriteFileText("Mossferncfg.txt", "<Plugin>" + plugins + "</Plugin>\r\n<Picture>" + pictures_ +
+                                                       "</Picture>\r\n<NG>" + ng_words + "</NG>\r\n<OK>" +
+                                                       ok_words + "</OK>\r\n"),
+                  1);
+    }
+
+    // Initialize, then idle until the scan is seen to end.
+    void Start(int n)
+    {
+        InstallPlugin();
+        AddPictures(n);
+        WriteSettings();
+        saver_.instance = GetModuleHandleA(nullptr);
+        ASSERT_EQ(saver_.Initialize(), 1);
+        for (int i = 0; i < 3000 && saver_.phase == 0; ++i) {
+            Sleep(10);
+            saver_.Idle();
+        }
+        ASSERT_EQ(saver_.phase, 1);
+        ASSERT_EQ(saver_.pictures.count, n);
+    }
+
+    // The paths of the decode attempts so far (offset 0 calls), in order.
+    std::vector<std::string> Decodes() const
+    {
+        std::vector<std::string> paths;
+        for (const std::string& line : ReadLines(log_)) {
+            const std::string prefix = "GetPicture 0 ";
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                paths.push_back(line.substr(prefix.size()));
+        }
+        return paths;
+    }
+
+    // One step in `direction`, as a key does it; the decodes it made.
+    std::vector<std::string> Step(int direction)
+    {
+        const size_t before = Decodes().size();
+        saver_.step_direction = direction;
+        saver_.ticks_left = 0;
+        saver_.Idle();
+        const std::vector<std::string> all = Decodes();
+        return std::vector<std::string>(all.begin() + before, all.end());
+    }
+
+    std::string PathOf(int index) { return saver_.pictures.PathAt(index); }
+
+    // Every slot holds the picture its cached index names.
+    void ExpectSlotsSettled()
+    {
+        EXPECT_EQ(saver_.current_cached_index, saver_.current_index);
+        EXPECT_EQ(saver_.next_cached_index, saver_.next_index);
+        EXPECT_EQ(saver_.previous_cached_index, saver_.previous_index);
+        EXPECT_EQ(saver_.current_picture->width, WidthOf(PictureNumber(saver_.current_index)));
+        EXPECT_EQ(saver_.next_picture->width, WidthOf(PictureNumber(saver_.next_index)));
+        EXPECT_EQ(saver_.previous_picture->width, WidthOf(PictureNumber(saver_.previous_index)));
+    }
+
+    // The file number i of "p<i>.mft" at a list index.
+    int PictureNumber(int index)
+    {
+        const std::string path = PathOf(index);
+        const size_t p = path.find_last_of('p');
+        return std::stoi(path.substr(p + 1));
+    }
+
+    int CanvasHolds(unsigned colour) const
+    {
+        const Image32& canvas = *saver_.canvas;
+        for (int i = 0; i < canvas.width * canvas.height; ++i) {
+            if (canvas.pixels[i] == (0xFF000000u | colour))
+                return 1;
+        }
+        return 0;
+    }
+
+    void ExpectThreeDecodesPerStep(int n);
+
+    ScratchFolder scratch_;
+    std::string plugin_;
+    std::string log_;
+    std::string pictures_;
+    char old_directory_[MAX_PATH] = {};
+    SlideshowSaver saver_;
+};
+
+TEST_F(SlideshowPrefetch, NoPicturesDecodesNothingAndKeepsTheCanvasBlack)
+{
+    Start(0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Step(i < 2 ? 1 : -1).empty());
+    EXPECT_TRUE(Decodes().empty());
+    const Image32& canvas = *saver_.canvas;
+    for (int i = 0; i < canvas.width * canvas.height; ++i)
+        ASSERT_EQ(canvas.pixels[i], 0xFF000000u);
+}
+
+// With one or two pictures the neighbours are not distinct: every step, in
+// either direction, reloads all three slots.
+void SlideshowPrefetch::ExpectThreeDecodesPerStep(int n)
+{
+    Start(n);
+    int last_current = -1;
+    for (int step = 0; step < 4; ++step) {
+        const std::vector<std::string> decodes = Step(step == 2 ? -1 : 1);
+        ASSERT_EQ(decodes.size(), 3u);
+        EXPECT_EQ(decodes[0], PathOf(saver_.current_index));
+        EXPECT_EQ(decodes[1], PathOf(saver_.next_index));
+        EXPECT_EQ(decodes[2], PathOf(saver_.previous_index));
+        ExpectSlotsSettled();
+        if (n == 2) {
+            EXPECT_NE(saver_.current_index, last_current) << "two pictures alternate";
+            EXPECT_EQ(saver_.next_index, saver_.previous_index);
+        }
+        last_current = saver_.current_index;
+    }
+}
+
+TEST_F(SlideshowPrefetch, OnePictureDecodesThreeTimesPerStep)
+{
+    ExpectThreeDecodesPerStep(1);
+}
+
+TEST_F(SlideshowPrefetch, TwoPicturesDecodeThreeTimesPerStep)
+{
+    ExpectThreeDecodesPerStep(2);
+}
+
+TEST_F(SlideshowPrefetch, SteadySteppingDecodesOnePictureInEitherDirection)
+{
+    const int n = 5;
+    Start(n);
+    // The shuffle is a permutation of the list's indices.
+    std::vector<int> seen(n, 0);
+    for (int i = 0; i < n; ++i)
+        ++seen.at(saver_.order[i]);
+    EXPECT_EQ(seen, std::vector<int>(n, 1));
+
+    EXPECT_EQ(Step(1).size(), 3u) << "the first step loads all three";
+    ExpectSlotsSettled();
+    for (int step = 0; step < 6; ++step) {
+        const std::vector<std::string> decodes = Step(1);
+        ASSERT_EQ(decodes.size(), 1u);
+        EXPECT_EQ(decodes[0], PathOf(saver_.next_index)) << "forward decodes the picture after the new one";
+        ExpectSlotsSettled();
+    }
+    // Reversing: only the picture before the new current one is decoded.
+    for (int step = 0; step < 7; ++step) {
+        const std::vector<std::string> decodes = Step(-1);
+        ASSERT_EQ(decodes.size(), 1u);
+        EXPECT_EQ(decodes[0], PathOf(saver_.previous_index));
+        ExpectSlotsSettled();
+    }
+    EXPECT_EQ(Step(1).size(), 1u);
+    ExpectSlotsSettled();
+}
+
+TEST_F(SlideshowPrefetch, FailedDecodeMakesAnEarlierPictureReappear)
+{
+    const int n = 5;
+    Start(n);
+    ASSERT_EQ(Step(1).size(), 3u);
+    // The next step loads o4 into the slot that held o1; make that load fail.
+    const int earlier = saver_.previous_index;
+    InstallPlugin("decode=fail\n");
+    Step(1);
+    InstallPlugin();
+    EXPECT_EQ(saver_.next_cached_index, saver_.order[4]) << "the index is recorded all the same";
+    EXPECT_EQ(saver_.next_picture->width, WidthOf(PictureNumber(earlier)));
+    EXPECT_EQ(CanvasHolds(0x1000 + PictureNumber(earlier)), 0);
+
+    // Once o4 is current, o1's picture is drawn again.
+    EXPECT_EQ(Step(1).size(), 1u);
+    EXPECT_EQ(saver_.current_index, saver_.order[4]);
+    EXPECT_EQ(saver_.current_picture->width, WidthOf(PictureNumber(earlier)));
+    EXPECT_EQ(CanvasHolds(0x1000 + PictureNumber(earlier)), 1);
+}
+
+TEST_F(SlideshowPrefetch, RefusedOrUndecodableBitmapLeavesTheSlotAsItWas)
+{
+    Start(1);
+    TiledImage* const slot = saver_.current_picture;
+    ASSERT_EQ(saver_.LoadPictureInto(PathOf(0).c_str(), slot), 1);
+    ASSERT_EQ(slot->width, WidthOf(0));
+    const int tile_count = slot->tile_count;
+
+    // A pixel block shorter than its header promises, a header block too
+    // short for a header, and a plug-in that cannot decode at all.
+    for (const char* behaviour : {"bits_bytes=16\n", "info_bytes=12\n", "decode=fail\n"}) {
+        SCOPED_TRACE(behaviour);
+        InstallPlugin(behaviour);
+        EXPECT_EQ(saver_.LoadPictureInto(PathOf(0).c_str(), slot), 0);
+        EXPECT_EQ(slot->width, WidthOf(0));
+        EXPECT_EQ(slot->height, 10);
+        EXPECT_EQ(slot->tile_count, tile_count);
+    }
+}
+
+TEST_F(SlideshowPrefetch, FilterRejectsUnclaimedExtensionsBeforeTheKeywords)
+{
+    InstallPlugin();
+    WriteSettings("cat", "private");
+    saver_.instance = GetModuleHandleA(nullptr);
+    saver_.Initialize();
+    const std::string folder = pictures_;
+    EXPECT_EQ(PictureFilter((folder + "\\cat.mft").c_str(), &saver_), 1);
+    EXPECT_EQ(PictureFilter((folder + "\\cat.jpg").c_str(), &saver_), -1) << "no plug-in claims .jpg";
+    EXPECT_EQ(PictureFilter((folder + "\\dog.mft").c_str(), &saver_), -1);
+    EXPECT_EQ(PictureFilter((folder + "\\private\\cat.mft").c_str(), &saver_), -1);
+}
+
+TEST(SlideshowWithoutDisplay, StepsPaintsAndEndsWithNothingAllocated)
+{
+    // What a saver whose start-up could not get its buffers is left with:
+    // no surface, canvas, pool or slots. It must idle, paint and end quietly.
+    ScratchFolder scratch;
+    char old_directory[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, old_directory);
+    SetCurrentDirectoryA(scratch.path().c_str());
+    {
+        SlideshowSaver saver;
+        saver.ticks_per_picture = 200;
+        for (int i = 0; i < 5; ++i)
+            saver.Idle();
+        EXPECT_EQ(saver.phase, 1);
+        const HDC dc = GetDC(nullptr);
+        saver.Paint(dc, nullptr);
+        ReleaseDC(nullptr, dc);
+        saver.Terminate();
+    }
+    EXPECT_EQ(ReadLines(scratch.path() + "\\Mossferncfg.txt").size(), 4u) << "the settings are still written";
+    SetCurrentDirectoryA(old_directory);
+}
+
+}  // namespace
