@@ -92,3 +92,15 @@ class Show:
     def __exit__(self, *exc):
         shutil.rmtree(self.folder, ignore_errors=True)
         remove_settings()
+
+
+def make_tree(root, files, depth=40):
+    """`files` empty picture files spread over a chain of `depth` nested
+    folders below `root` (paths stay under Windows' 260 characters)."""
+    per_folder = max(1, files // depth)
+    folder = root
+    for level in range(depth):
+        folder = os.path.join(folder, "d%d" % level)
+        os.makedirs(folder)
+        for i in range(per_folder):
+            open(os.path.join(folder, "f%d%s" % (i, EXTENSION)), "w").close()

@@ -1,0 +1,63 @@
+"""A run's beginning and end: the settings file is written back on every run
+(the first run creates it with the saver's defaults), and a run closed while
+a large scan still runs ends cleanly within the scan wait."""
+import os
+import time
+import unittest
+
+import rig
+import show
+
+
+def settings_lines():
+    with open(rig.settings_path(), "rb") as stream:
+        return stream.read().split(b"\r\n")
+
+
+class TestSlideshowRun(unittest.TestCase):
+    def run_briefly(self, *args):
+        with rig.saver("/t", *args) as saver:
+            window = rig.wait_window(name="WindowsScreenSaverClass")
+            self.assertIsNotNone(window, "no test window appeared")
+            time.sleep(0.5)
+            rig.key("x", window)
+            self.assertEqual(saver.wait(15), 0)
+
+    def test_first_run_creates_the_settings_and_every_run_rewrites_them(self):
+        show.remove_settings()
+        self.addCleanup(show.remove_settings)
+        self.run_briefly()
+        lines = settings_lines()
+        self.assertEqual(len(lines), 5, lines)  # four lines, each ending in CR LF
+        self.assertEqual(lines[0], b"<Plugin></Plugin>")
+        self.assertTrue(lines[1].startswith(b"<Picture>") and lines[1].endswith(b"</Picture>"))
+        self.assertGreater(len(lines[1]), len(b"<Picture></Picture>"), "no default picture folder")
+        self.assertEqual(lines[2:], [b"<NG></NG>", b"<OK></OK>", b""])
+
+        # Elements in another order, with text around them: written back in
+        # the saver's own four lines.
+        with open(rig.settings_path(), "wb") as stream:
+            stream.write(b"junk<OK>cat</OK>\n<NG>dog</NG><Picture>Z:\\nowhere</Picture>")
+        self.run_briefly()
+        self.assertEqual(settings_lines(), [b"<Plugin></Plugin>", b"<Picture>Z:\\nowhere</Picture>",
+                                            b"<NG>dog</NG>", b"<OK>cat</OK>", b""])
+
+    def test_closed_during_a_large_scan_ends_within_the_wait(self):
+        with show.Show() as folder:
+            show.make_tree(folder.pictures, files=30000)
+            os.remove(rig.settings_path())
+            show.write_settings(rig.windows_path(folder.pictures), rig.windows_path(folder.plugins),
+                                ok_words="never matches")
+            with rig.saver("/t") as saver:
+                window = rig.wait_window(name="WindowsScreenSaverClass")
+                self.assertIsNotNone(window)
+                rig.key("x", window)
+                started = time.time()
+                self.assertEqual(saver.wait(30), 0, "the run did not end")
+                # At most the 6 s wait, the stop and a little start-up slack.
+                self.assertLess(time.time() - started, 15)
+            self.assertEqual(settings_lines()[3], b"<OK>never matches</OK>", "settings not written")
+
+
+if __name__ == "__main__":
+    unittest.main()
