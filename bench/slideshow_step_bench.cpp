@@ -1,0 +1,112 @@
+// One slideshow step without decoding, measured against one memcpy of the
+// canvas: the current picture (a full-screen one) is drawn onto the canvas,
+// the screen surface is refreshed from it and blitted to a full-screen
+// window, through the saver's own ShowCurrentPicture. Prints the two times
+// and their ratio, all measured in this one run.
+//
+//   slideshow_step_bench [repeats]
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "imaging/image32.h"
+#include "imaging/tiled_image.h"
+#include "slideshow/slideshow_saver.h"
+
+namespace {
+
+double Seconds()
+{
+    LARGE_INTEGER now;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+HWND MakeFullScreenWindow(HINSTANCE instance)
+{
+    WNDCLASSA window_class = {};
+    window_class.lpfnWndProc = DefWindowProcA;
+    window_class.hInstance = instance;
+    window_class.lpszClassName = "MossfernStepBench";
+    RegisterClassA(&window_class);
+    const HWND window = CreateWindowExA(WS_EX_TOPMOST, "MossfernStepBench", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                        nullptr, instance, nullptr);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+    return window;
+}
+
+// A picture of the screen's size with a pattern, stored in the saver's
+// current slot as a decoded picture would be.
+int StoreScreenPicture(SlideshowSaver& saver)
+{
+    Image32 picture;
+    if (!picture.Create(saver.screen_width, saver.screen_height))
+        return 0;
+    for (int i = 0; i < picture.width * picture.height; ++i)
+        picture.pixels[i] = 0xFF000000u | static_cast<unsigned>(i * 2654435761u >> 8);
+    if (!saver.current_picture->Allocate(picture.width, picture.height))
+        return 0;
+    saver.current_picture->StoreImage(picture, 0, 0);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int repeats = argc > 1 ? std::atoi(argv[1]) : 60;
+    // The settings name an empty picture folder and no plug-ins: only the
+    // display part of the saver is wanted.
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    SetCurrentDirectoryA(folder);
+    std::FILE* const settings = std::fopen("Mossferncfg.txt", "wb");
+    if (settings != nullptr) {
+        std::fprintf(settings, "<Plugin>Z:\\nonexistent</Plugin>\r\n<Picture>Z:\\nonexistent</Picture>\r\n");
+        std::fclose(settings);
+    }
+
+    SlideshowSaver* const saver = new SlideshowSaver();
+    saver->instance = GetModuleHandleA(nullptr);
+    saver->window = MakeFullScreenWindow(saver->instance);
+    saver->Initialize();
+    if (saver->current_picture == nullptr || !StoreScreenPicture(*saver)) {
+        std::printf("could not make the display\n");
+        return 1;
+    }
+
+    saver->ShowCurrentPicture();  // warm up: pages touched, X resources made
+    const double step_start = Seconds();
+    for (int i = 0; i < repeats; ++i)
+        saver->ShowCurrentPicture();
+    GdiFlush();
+    const double step = (Seconds() - step_start) / repeats;
+
+    const std::size_t canvas_bytes = static_cast<std::size_t>(saver->canvas->width) * saver->canvas->height * 4;
+    unsigned char* const copy = new unsigned char[canvas_bytes];
+    std::memcpy(copy, saver->canvas->pixels, canvas_bytes);
+    const double copy_start = Seconds();
+    for (int i = 0; i < repeats; ++i) {
+        std::memcpy(copy, saver->canvas->pixels, canvas_bytes);
+        // Keeps the copies from being folded into one.
+        copy[i % canvas_bytes] ^= 1;
+    }
+    const double memcpy_time = (Seconds() - copy_start) / repeats;
+
+    std::printf("screen %dx%d: step without decoding %.2f ms, memcpy of the canvas %.2f ms, ratio %.2f (goal <= 4)\n",
+                saver->screen_width, saver->screen_height, step * 1000, memcpy_time * 1000, step / memcpy_time);
+    delete[] copy;
+    saver->Terminate();
+    DestroyWindow(saver->window);
+    saver->window = nullptr;
+    delete saver;
+    return 0;
+}
