@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "imaging/image32.h"
 #include "imaging/tiled_image.h"
@@ -74,7 +73,8 @@ int main(int argc, char** argv)
         std::fclose(settings);
     }
 
-    SlideshowSaver* const saver = new SlideshowSaver();
+    static SlideshowSaver show;
+    SlideshowSaver* const saver = &show;
     saver->instance = GetModuleHandleA(nullptr);
     saver->window = MakeFullScreenWindow(saver->instance);
     saver->Initialize();
@@ -107,6 +107,5 @@ int main(int argc, char** argv)
     saver->Terminate();
     DestroyWindow(saver->window);
     saver->window = nullptr;
-    delete saver;
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "imaging/tiled_image.h"
 #include "slideshow/picture_filter.h"
 #include "slideshow/random_order.h"
+#include "settings/module_folder.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "host/screen_saver.h"
 #include "plugins/plugin_manager.h"
 #include "settings/settings.h"
+#include "settings/settings_file.h"
 
 class DibSurface;
 class Image32;

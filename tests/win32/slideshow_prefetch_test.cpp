@@ -39,10 +39,16 @@ protected:
     void TearDown() override { SetCurrentDirectoryA(old_directory_); }
 
     // The plug-in claims *.mft and reads each picture's size and colour from
-    // the file itself; `extra` adds side-car lines.
-    void InstallPlugin(const std::string& extra = "")
+    // the file itself.
+    void InstallPlugin() { ASSERT_EQ(InstallTestPlugin(plugin_, Sidecar("")), 1); }
+
+    // The plug-in reads its side-car at every call, so this changes how a
+    // loaded plug-in behaves; `extra` adds lines.
+    void Configure(const std::string& extra = "") { ASSERT_EQ(WriteFileText(plugin_ + ".ini", Sidecar(extra)), 1); }
+
+    std::string Sidecar(const std::string& extra) const
     {
-        ASSERT_EQ(InstallTestPlugin(plugin_, "ext=*.mft\ncontent=1\ncell=0\nlog=" + log_ + "\n" + extra), 1);
+        return "ext=*.mft\ncontent=1\ncell=0\nlog=" + log_ + "\n" + extra;
     }
 
     void AddPictures(int n)
@@ -223,9 +229,9 @@ TEST_F(SlideshowPrefetch, FailedDecodeMakesAnEarlierPictureReappear)
     ASSERT_EQ(Step(1).size(), 3u);
     // The next step loads o4 into the slot that held o1; make that load fail.
     const int earlier = saver_.previous_index;
-    InstallPlugin("decode=fail\n");
+    Configure("decode=fail\n");
     Step(1);
-    InstallPlugin();
+    Configure();
     EXPECT_EQ(saver_.next_cached_index, saver_.order[4]) << "the index is recorded all the same";
     EXPECT_EQ(saver_.next_picture->width, WidthOf(PictureNumber(earlier)));
     EXPECT_EQ(CanvasHolds(0x1000 + PictureNumber(earlier)), 0);
@@ -249,7 +255,7 @@ TEST_F(SlideshowPrefetch, RefusedOrUndecodableBitmapLeavesTheSlotAsItWas)
     // short for a header, and a plug-in that cannot decode at all.
     for (const char* behaviour : {"bits_bytes=16\n", "info_bytes=12\n", "decode=fail\n"}) {
         SCOPED_TRACE(behaviour);
-        InstallPlugin(behaviour);
+        Configure(behaviour);
         EXPECT_EQ(saver_.LoadPictureInto(PathOf(0).c_str(), slot), 0);
         EXPECT_EQ(slot->width, WidthOf(0));
         EXPECT_EQ(slot->height, 10);
