@@ -94,13 +94,26 @@ class Show:
         remove_settings()
 
 
-def make_tree(root, files, depth=40):
-    """`files` empty picture files spread over a chain of `depth` nested
-    folders below `root` (paths stay under Windows' 260 characters)."""
+def make_tree(root, files, depth=40, extension=EXTENSION):
+    """`files` empty files spread over a chain of `depth` nested folders
+    below `root` (paths stay under Windows' 260 characters)."""
     per_folder = max(1, files // depth)
     folder = root
     for level in range(depth):
         folder = os.path.join(folder, "d%d" % level)
         os.makedirs(folder)
         for i in range(per_folder):
-            open(os.path.join(folder, "f%d%s" % (i, EXTENSION)), "w").close()
+            open(os.path.join(folder, "f%d%s" % (i, extension)), "w").close()
+
+
+def slow_the_scan(plugin_folder, plugins=63):
+    """Adds to the test plug-in as many plug-ins as a manager loads besides
+    it, each listing some 570 extensions that no file has, so that the
+    filter walks about 250 KB of extension lists for every file the scan
+    finds that no plug-in claims."""
+    piece = "".join("*.q%03d" % i for i in range(190))
+    for i in range(plugins):
+        path = os.path.join(plugin_folder, "slow%02d.spi" % i)
+        shutil.copyfile(TEST_PLUGIN, path)
+        with open(path + ".ini", "w") as stream:
+            stream.write("ext=%s\next=%s\next=%s\n" % (piece, piece, piece))

@@ -65,21 +65,25 @@ class TestSlideshowOpen(unittest.TestCase):
                 self.assertEqual(saver.wait(15), 0)
 
     def test_space_during_the_scan_opens_nothing(self):
-        # A tree large enough that the scan is still running at the key.
+        # A tree whose scan takes seconds: the key comes while it runs.
         with show.Show() as folder, tempfile.TemporaryDirectory() as scratch:
             record = os.path.join(scratch, "opened.txt")
             associate(show.EXTENSION, record)
             self.addCleanup(dissociate, show.EXTENSION)
-            show.make_tree(folder.pictures, files=20000)
+            show.make_tree(folder.pictures, files=20000, extension=".mfz")
+            folder.add_picture("only", 60, 40, 0x336699)
+            show.slow_the_scan(folder.plugins)
             with rig.saver("/t") as saver:
                 window = rig.wait_window(name="WindowsScreenSaverClass")
                 self.assertIsNotNone(window)
                 rig.key("space", window)
+                self.assertIsNone(saver.wait(1), "Space during the scan ended the run")
                 self.assertEqual(folder.decodes(), [], "the scan had already ended")
-                self.assertIsNone(saver.wait(2), "Space during the scan ended the run")
+                # The scan ends and the picture comes up; nothing was opened.
+                self.assertGreaterEqual(len(folder.wait_decodes(3, 60)), 3)
+                self.assertFalse(os.path.exists(record))
                 rig.key("x", window)
                 self.assertEqual(saver.wait(20), 0)
-            self.assertFalse(os.path.exists(record))
 
 
 if __name__ == "__main__":

@@ -43,20 +43,24 @@ class TestSlideshowRun(unittest.TestCase):
                                             b"<NG>dog</NG>", b"<OK>cat</OK>", b""])
 
     def test_closed_during_a_large_scan_ends_within_the_wait(self):
+        # A scan of some 25 s: closing must not wait for its end, nor free
+        # what it uses while it runs.
         with show.Show() as folder:
-            show.make_tree(folder.pictures, files=30000)
-            os.remove(rig.settings_path())
+            show.make_tree(folder.pictures, files=100000, extension=".mfz")
+            folder.add_picture("only", 60, 40, 0x336699)
+            show.slow_the_scan(folder.plugins)
             show.write_settings(rig.windows_path(folder.pictures), rig.windows_path(folder.plugins),
-                                ok_words="never matches")
+                                ok_words="only")
             with rig.saver("/t") as saver:
                 window = rig.wait_window(name="WindowsScreenSaverClass")
                 self.assertIsNotNone(window)
                 rig.key("x", window)
                 started = time.time()
-                self.assertEqual(saver.wait(30), 0, "the run did not end")
-                # At most the 6 s wait, the stop and a little start-up slack.
-                self.assertLess(time.time() - started, 15)
-            self.assertEqual(settings_lines()[3], b"<OK>never matches</OK>", "settings not written")
+                self.assertEqual(saver.wait(60), 0, "the run did not end")
+                # The 6 s wait, the stop and some start-up slack.
+                self.assertLess(time.time() - started, 15, "the run waited for the scan to end")
+            self.assertEqual(folder.decodes(), [], "the scan ended before the run")
+            self.assertEqual(settings_lines()[3], b"<OK>only</OK>", "settings not written")
 
 
 if __name__ == "__main__":
