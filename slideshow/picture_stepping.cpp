@@ -39,32 +39,29 @@ int SlideshowSaver::PrefetchPictures()
     prefetch_busy = 1;
     const int n = PictureCount();
     if (current_index == next_cached_index && n >= 3) {
-        TiledImage* const free_slot = previous_picture;
-        previous_picture = current_picture;
-        previous_cached_index = previous_index;
-        current_picture = next_picture;
-        current_cached_index = current_index;
-        next_picture = free_slot;
-        LoadPictureInto(pictures.PathAt(next_index), next_picture);
-        next_cached_index = next_index;
+        TurnSlots(next_picture, previous_picture, next_index);
     } else if (current_index == previous_cached_index && n >= 3) {
-        TiledImage* const free_slot = next_picture;
-        next_picture = current_picture;
-        next_cached_index = next_index;
-        current_picture = previous_picture;
-        current_cached_index = current_index;
-        previous_picture = free_slot;
-        LoadPictureInto(pictures.PathAt(previous_index), previous_picture);
-        previous_cached_index = previous_index;
+        TurnSlots(previous_picture, next_picture, previous_index);
     } else {
         LoadPictureInto(pictures.PathAt(current_index), current_picture);
-        current_cached_index = current_index;
         LoadPictureInto(pictures.PathAt(next_index), next_picture);
-        next_cached_index = next_index;
         LoadPictureInto(pictures.PathAt(previous_index), previous_picture);
-        previous_cached_index = previous_index;
     }
+    current_cached_index = current_index;
+    next_cached_index = next_index;
+    previous_cached_index = previous_index;
     if (prefetch_busy > 0)
         --prefetch_busy;
     return 0;
+}
+
+// `ahead` holds the new current picture; the old current one moves to
+// `behind`, whose old slot comes free and takes the picture at `fresh_index`.
+void SlideshowSaver::TurnSlots(TiledImage*& ahead, TiledImage*& behind, int fresh_index)
+{
+    TiledImage* const free_slot = behind;
+    behind = current_picture;
+    current_picture = ahead;
+    ahead = free_slot;
+    LoadPictureInto(pictures.PathAt(fresh_index), ahead);
 }

@@ -88,6 +88,7 @@ private:
     LRESULT OnKeyDown(WPARAM key);
     LRESULT OnMouseWheel(WPARAM wparam);
     void StepAtOnce(int direction);
+    void TurnSlots(TiledImage*& ahead, TiledImage*& behind, int fresh_index);
     void OpenCurrentPicture();
     void FreeOwned();
     int DisplayReady() const;
