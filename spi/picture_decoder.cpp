@@ -85,6 +85,24 @@ int AllOpaque(const unsigned char* pixels, std::size_t pixel_count, int channels
     return 1;
 }
 
+// A 16-bit PNM file holds big-endian samples, which stb_image keeps as they
+// are but then reads as its own, little-endian words when it narrows them to
+// 8 bits, so it would take each sample's low byte. Loaded as 16 bits, each
+// sample's first byte in memory is its high byte, and the samples are
+// narrowed here, in place, front to back.
+unsigned char* LoadPnm16(const stbi_io_callbacks* callbacks, ByteSource* source, int* width, int* height,
+                         int* channels)
+{
+    stbi_us* samples = stbi_load_16_from_callbacks(callbacks, source, width, height, channels, 0);
+    if (samples == nullptr)
+        return nullptr;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(samples);
+    const std::size_t count = static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height) * *channels;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = bytes[2 * i];
+    return bytes;
+}
+
 }  // namespace
 
 int ReadPictureHeader(const unsigned char* data, std::size_t size, PictureHeader* header)
@@ -136,7 +154,9 @@ int DecodePicture(const unsigned char* data, std::size_t size, DecodedPicture* p
     // SIMD path only for 4 bytes a pixel, which makes the decode of a photo
     // markedly faster; the fourth byte is a filler of 255.
     const int wanted = header.format == ImageFormat::Jpeg ? 4 : 0;
-    unsigned char* pixels = stbi_load_from_callbacks(&callbacks, &source, &width, &height, &channels, wanted);
+    const bool pnm16 = header.format == ImageFormat::Pnm && stbi_is_16_bit_from_memory(data, static_cast<int>(size));
+    unsigned char* pixels = pnm16 ? LoadPnm16(&callbacks, &source, &width, &height, &channels)
+                                  : stbi_load_from_callbacks(&callbacks, &source, &width, &height, &channels, wanted);
     if (pixels == nullptr)
         return FailureResult();
     if (wanted != 0)

@@ -115,6 +115,22 @@ std::vector<unsigned char> JpegHeader(int width, int height)
             3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
 }
 
+// 16-bit PNM samples are big-endian; the picture must show their high bytes.
+// (Samples scaled up from 8 bits have equal bytes and cannot tell.)
+TEST(DecodePicture, SixteenBitPnmShowsTheHighByteOfEachSample)
+{
+    const std::string header = "P6\n2 1\n65535\n";
+    std::vector<unsigned char> bytes(header.begin(), header.end());
+    const unsigned char samples[] = {0x12, 0x34, 0x80, 0x01, 0xFE, 0xFF, 0x00, 0xFF, 0x7F, 0x00, 0x01, 0x02};
+    bytes.insert(bytes.end(), samples, samples + sizeof samples);
+    Dib dib;
+    ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), kSpiSuccess);
+    ASSERT_EQ(dib.info[14], 24);
+    const std::vector<unsigned char> row(dib.bits.begin(), dib.bits.begin() + 6);
+    const std::vector<unsigned char> blue_green_red = {0xFE, 0x80, 0x12, 0x01, 0x7F, 0x00};
+    EXPECT_EQ(row, blue_green_red);
+}
+
 TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
 {
     struct Case {

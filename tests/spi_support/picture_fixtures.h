@@ -46,6 +46,7 @@ const PictureFixture kPictureFixtures[] = {
     {"psd_composite.psd", kColourQuadrants, 0, 0},
     {"pnm_colour.ppm", kColourQuadrants, 0, 0},
     {"pnm_grey.pgm", kGreyQuadrants, 0, 0},
+    {"pnm_16bit.ppm", kColourQuadrants, 0, 0},
 };
 
 // The path of a fixture as this build's file functions take it.
