@@ -55,8 +55,12 @@ int JpegTablesFit(const unsigned char* data, std::size_t size)
         return 1;
     std::size_t at = 2;  // after SOI
     while (at < size) {
-        if (data[at] != 0xFF)
-            return 1;  // not a marker: the decoder calls the file broken
+        // stb_image looks past stray bytes between segments for the next
+        // marker, so the check does too.
+        if (data[at] != 0xFF) {
+            ++at;
+            continue;
+        }
         while (at < size && data[at] == 0xFF)
             ++at;
         if (at >= size)

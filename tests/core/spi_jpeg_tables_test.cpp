@@ -67,6 +67,7 @@ TEST(JpegTablesFit, RefusesTablesWithMoreThan256Codes)
         // A length that ends the segment inside its table: the decoder reads
         // the counts of the next table from whatever follows.
         {kSoi + Dht(Table(12), 30) + Table(257) + kScan, 0, "length too short for its tables"},
+        {kSoi + Dht(Table(12)) + "pad" + Dht(Table(257)) + kScan, 0, "after stray bytes between segments"},
         {kSoi + Dht(Table(12)).substr(0, 10), 1, "cut off inside the table"},
         {kSoi + "\xFF\xC4" + Be16(300) + std::string(17, '\xFF'), 0, "counts of 255 each, cut off"},
         {kSoi + "\xFF", 1, "cut off at a marker"},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -129,6 +130,21 @@ TEST(DecodePicture, SixteenBitPnmShowsTheHighByteOfEachSample)
     const std::vector<unsigned char> row(dib.bits.begin(), dib.bits.begin() + 6);
     const std::vector<unsigned char> blue_green_red = {0xFE, 0x80, 0x12, 0x01, 0x7F, 0x00};
     EXPECT_EQ(row, blue_green_red);
+}
+
+// An empty IDAT chunk before the picture's data is legal; stb_image then
+// copies 0 bytes to a null buffer, which must not stop the decode.
+TEST(DecodePicture, PngWithAnEmptyFirstDataChunk)
+{
+    std::vector<unsigned char> bytes = ReadFixture("png_rgba.png");
+    const unsigned char idat[] = {'I', 'D', 'A', 'T'};
+    const auto first = std::search(bytes.begin(), bytes.end(), idat, idat + 4);
+    ASSERT_NE(first, bytes.end());
+    const unsigned char empty_chunk[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    bytes.insert(first - 4, empty_chunk, empty_chunk + sizeof empty_chunk);
+    Dib dib;
+    ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), kSpiSuccess);
+    ExpectQuadrants(dib.info.data(), dib.bits.data(), {"png_rgba.png", kColourQuadrants, 1, 0});
 }
 
 TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
