@@ -7,6 +7,7 @@
 #   - the CPU share of a running full-screen show between its steps (goal
 #     <= 1 % of one core).
 # Needs the cross build (build/win32) and the run's wineserver (tools/run-bench).
+# The wait for a picture's decode is not part of either figure.
 set -eu
 top=${MOSSFERN_SOURCE:-$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)}
 build=${MOSSFERN_BUILD:-$top/build/win32}
@@ -28,6 +29,8 @@ until [ -e "/tmp/.X11-unix/X$number" ]; do
 done
 export DISPLAY=":$number"
 
-"$top/tools/wine-run" "$build/bench/slideshow_step_bench.exe" 60
+# The programs run in a Wine desktop of the display's size made on this
+# display: the run's wineserver keeps its own desktop on the run's display.
+"$top/tools/wine-run" explorer /desktop=MossfernBench,1920x1080 "$build/bench/slideshow_step_bench.exe" 60
 
 python3 "$top/bench/slideshow_cpu.py" "$top" "$build"

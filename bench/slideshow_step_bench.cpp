@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imaging/dib_surface.h"
 #include "imaging/image32.h"
 #include "imaging/tiled_image.h"
 #include "slideshow/slideshow_saver.h"
@@ -90,6 +91,27 @@ int main(int argc, char** argv)
     GdiFlush();
     const double step = (Seconds() - step_start) / repeats;
 
+    // Where the time goes: the four parts of the step one by one.
+    double parts[4] = {};
+    for (int i = 0; i < repeats; ++i) {
+        double start = Seconds();
+        saver->screen_surface->Clear(0, 0, 0, saver->screen_surface->width, saver->screen_surface->height);
+        parts[0] += Seconds() - start;
+        start = Seconds();
+        saver->current_picture->DrawTo(*saver->canvas, 0, 0, saver->current_picture->width,
+                                       saver->current_picture->height, 0, 0);
+        parts[1] += Seconds() - start;
+        start = Seconds();
+        saver->screen_surface->CopyFromImage32(saver->canvas->width, saver->canvas->height, saver->canvas->pixels);
+        parts[2] += Seconds() - start;
+        start = Seconds();
+        const HDC dc = GetDC(saver->window);
+        BitBlt(dc, 0, 0, saver->screen_width, saver->screen_height, saver->screen_surface->memory_dc, 0, 0, SRCCOPY);
+        ReleaseDC(saver->window, dc);
+        GdiFlush();
+        parts[3] += Seconds() - start;
+    }
+
     const std::size_t canvas_bytes = static_cast<std::size_t>(saver->canvas->width) * saver->canvas->height * 4;
     unsigned char* const copy = new unsigned char[canvas_bytes];
     std::memcpy(copy, saver->canvas->pixels, canvas_bytes);
@@ -103,6 +125,8 @@ int main(int argc, char** argv)
 
     std::printf("screen %dx%d: step without decoding %.2f ms, memcpy of the canvas %.2f ms, ratio %.2f (goal <= 4)\n",
                 saver->screen_width, saver->screen_height, step * 1000, memcpy_time * 1000, step / memcpy_time);
+    std::printf("  clear %.2f ms, draw %.2f ms, surface refresh %.2f ms, blit %.2f ms\n", parts[0] * 1000 / repeats,
+                parts[1] * 1000 / repeats, parts[2] * 1000 / repeats, parts[3] * 1000 / repeats);
     delete[] copy;
     saver->Terminate();
     DestroyWindow(saver->window);
