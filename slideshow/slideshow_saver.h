@@ -53,6 +53,9 @@ public:
     // 1 when the relative path passes the OK and NG words, else -1.
     int KeywordTest(const char* path) const;
 
+    // A value that is no list index, so the first prefetch loads all three.
+    static constexpr int kNoIndex = -1;
+
     int step_direction = 1;
     int screen_width = 0;
     int screen_height = 0;
@@ -80,9 +83,6 @@ public:
     Settings settings = {};
     FileList pictures;
     PluginManager plugins;
-
-    // A value that is no list index, so the first prefetch loads all three.
-    static constexpr int kNoIndex = -1;
 
 private:
     LRESULT OnKeyDown(WPARAM key);
