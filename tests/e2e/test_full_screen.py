@@ -4,6 +4,18 @@ import time
 import unittest
 
 import rig
+import show
+
+
+def setUpModule():
+    # A settings file that names an empty picture folder: the saver shows
+    # nothing but its black canvas.
+    global empty_show
+    empty_show = show.Show()
+
+
+def tearDownModule():
+    empty_show.__exit__(None, None, None)
 
 
 class FullScreenTest(unittest.TestCase):
@@ -40,7 +52,7 @@ class FullScreenTest(unittest.TestCase):
             shot = rig.Screenshot()
             for x, y in ((0, 0), (250, 180), (shot.width - 1, shot.height - 1)):
                 self.assertEqual(shot.pixel(x, y), (0, 0, 0), "pixel %d,%d" % (x, y))
-            rig.key("space")
+            rig.key("x")
             self.assert_ends("a key")
             rig.post(below.handle, rig.WM_CLOSE)
             self.assertEqual(below.wait(15), 0)
@@ -80,7 +92,7 @@ class FullScreenTest(unittest.TestCase):
             self.assertEqual(rig.send(window, rig.WM_SYSCOMMAND, command), 0)
         self.assertTrue(rig.stays_open(self.saver, window), "a system command ended the saver")
         self.assertTrue(rig.screensaver_running())
-        rig.key("space")
+        rig.key("x")
         self.assert_ends("a key after the system commands")
 
     def test_deactivation_ends_it(self):

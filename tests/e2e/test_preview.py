@@ -4,6 +4,18 @@ import time
 import unittest
 
 import rig
+import show
+
+
+def setUpModule():
+    # A settings file that names an empty picture folder: the saver shows
+    # nothing but its black canvas.
+    global empty_show
+    empty_show = show.Show()
+
+
+def tearDownModule():
+    empty_show.__exit__(None, None, None)
 
 
 class PreviewTest(unittest.TestCase):
@@ -42,7 +54,7 @@ class PreviewTest(unittest.TestCase):
             time.sleep(0.05)
         rig.click(1)
         rig.click(3)
-        posts = ((rig.WM_KEYDOWN, rig.VK_SPACE, 0), (rig.WM_LBUTTONDOWN, 1, 0),
+        posts = ((rig.WM_KEYDOWN, ord("X"), 0), (rig.WM_LBUTTONDOWN, 1, 0),
                  (rig.WM_ACTIVATEAPP, 0, 0), (rig.WM_POWERBROADCAST, rig.PBT_APMSUSPEND, 0))
         for message, wparam, lparam in posts:
             self.assertEqual(rig.post(window, message, wparam, lparam), 1)

@@ -4,6 +4,18 @@ import time
 import unittest
 
 import rig
+import show
+
+
+def setUpModule():
+    # A settings file that names an empty picture folder: the saver shows
+    # nothing but its black canvas.
+    global empty_show
+    empty_show = show.Show()
+
+
+def tearDownModule():
+    empty_show.__exit__(None, None, None)
 
 
 class TestWindowTest(unittest.TestCase):
@@ -42,7 +54,7 @@ class TestWindowTest(unittest.TestCase):
             self.assertTrue(rig.stays_open(self.saver, window), "deactivation ended the test window")
             rig.post(other.handle, rig.WM_CLOSE)
             self.assertEqual(other.wait(15), 0)
-        rig.key("space")
+        rig.key("x")
         self.assert_ends("a key")
 
     def test_system_key_and_click_end_it(self):
