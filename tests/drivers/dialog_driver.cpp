@@ -8,6 +8,7 @@
 // is ended.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -146,6 +147,17 @@ bool Set(Driver& driver, const Fields& fields)
     if (!control)
         return false;
     SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fields[2].c_str()));
+    return true;
+}
+
+// type <id> <text>: the characters as the keyboard gives them to a control.
+bool Type(Driver& driver, const Fields& fields)
+{
+    HWND control = Control(driver, fields[1]);
+    if (!control)
+        return false;
+    for (const wchar_t ch : fields[2])
+        SendMessageW(control, WM_CHAR, ch, 1);
     return true;
 }
 
@@ -324,6 +336,32 @@ bool WaitExit(Driver& driver, const Fields& fields)
     return true;
 }
 
+// files <pattern>: file <name> for every match, in the directory search's
+// order, which is the order in which the saver's scans find them.
+bool Files(Driver&, const Fields& fields)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(fields[1].c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return true;
+    do {
+        Reply("file\t" + HexUtf8(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return true;
+}
+
+// special_folder <CSIDL>: folder <path> (ANSI bytes), as the saver's
+// SHGetFolderPathA gives it; fails when there is none.
+bool SpecialFolder(Driver& driver, const Fields& fields)
+{
+    char path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathA(nullptr, Number(fields[1]), nullptr, SHGFP_TYPE_CURRENT, path)))
+        return Fail(driver, "no such folder");
+    Reply("folder\t" + HexBytes(path));
+    return true;
+}
+
 struct CommandEntry {
     const wchar_t* name;
     std::size_t least_fields;  // the name included
@@ -337,6 +375,7 @@ const CommandEntry kCommands[] = {
     {L"controls", 1, Controls, true},
     {L"get", 2, Get, true},
     {L"set", 3, Set, true},
+    {L"type", 3, Type, true},
     {L"click", 2, Click, true},
     {L"press", 2, Press, true},
     {L"select", 3, Select, true},
@@ -349,6 +388,8 @@ const CommandEntry kCommands[] = {
     {L"tree_selection", 1, TreeSelection, true},
     {L"tree_parent", 1, TreeParent, true},
     {L"wait_exit", 2, WaitExit, false},
+    {L"files", 2, Files, false},
+    {L"special_folder", 2, SpecialFolder, false},
 };
 
 Fields SplitLine(const std::string& line)

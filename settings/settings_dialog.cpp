@@ -1,0 +1,187 @@
+#include "settings/settings_dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "plugins/plugin_manager.h"
+#include "resources/resource_ids.h"
+#include "settings/browse_for_folder.h"
+#include "settings/dialog_texts.h"
+#include "settings/settings.h"
+
+namespace {
+
+const char kSettingsFileName[] = "Mossferncfg.txt";
+// The size of every text the dialog reads or builds, terminator included:
+// the settings fields, the plug-in pattern, the picker's start folder and
+// the version text.
+constexpr int kTextSize = 1024;
+
+// The dialog shares nothing with a running saver but the settings file: it
+// keeps its own record and its own plug-ins for the whole process.
+Settings dialog_settings;
+
+// Built on the procedure's first call and destroyed at process exit, so the
+// plug-ins stay loaded while the dialog (and any plug-in dialog) is up. The
+// storage is static, so building it needs no allocation that could fail.
+alignas(PluginManager) unsigned char dialog_plugins_storage[sizeof(PluginManager)];
+PluginManager* dialog_plugins = nullptr;
+
+// Control 1005, taken once when the dialog opens.
+HWND plugin_list = nullptr;
+
+void DestroyDialogPlugins()
+{
+    dialog_plugins->~PluginManager();
+    dialog_plugins = nullptr;
+}
+
+void ConstructDialogPlugins()
+{
+    if (dialog_plugins)
+        return;
+    dialog_plugins = new (dialog_plugins_storage) PluginManager;
+    std::atexit(DestroyDialogPlugins);
+}
+
+void EnableControl(HWND window, int id, bool enable)
+{
+    EnableWindow(GetDlgItem(window, id), enable ? TRUE : FALSE);
+}
+
+// The plug-in whose name is selected in the list; none when nothing is.
+PluginEntry* SelectedPlugin()
+{
+    const int selection = static_cast<int>(SendMessageA(plugin_list, CB_GETCURSEL, 0, 0));
+    return dialog_plugins->PluginAt(selection);
+}
+
+// Loads the plug-ins of the configured folder and lists them; list item i is
+// plug-in i. The scan may take up to 30 s, before the dialog shows.
+void FillPluginList(HWND window)
+{
+    char pattern[kTextSize];
+    std::snprintf(pattern, sizeof pattern, "%s\\*", dialog_settings.plugin_folder);
+    dialog_plugins->Load(pattern);
+
+    plugin_list = GetDlgItem(window, IDC_PLUGIN_LIST);
+    for (int i = 0; i < dialog_plugins->plugin_count; ++i) {
+        if (const PluginEntry* plugin = dialog_plugins->PluginAt(i))
+            SendMessageA(plugin_list, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(plugin->name));
+    }
+    SendMessageA(plugin_list, CB_SETCURSEL, 0, 0);
+
+    const PluginEntry* first = dialog_plugins->PluginAt(0);
+    if (first && !first->ConfigurationDlg)
+        EnableControl(window, IDC_PLUGIN_SETTING, false);
+    if (dialog_plugins->plugin_count == 0) {
+        EnableControl(window, IDC_PLUGIN_SETTING, false);
+        EnableControl(window, IDC_PLUGIN_ABOUT, false);
+    }
+}
+
+INT_PTR OnInitDialog(HWND window)
+{
+    LoadDialogSettings(dialog_settings, kSettingsFileName);
+    SetDlgItemTextA(window, IDC_PICTURE_FOLDER, dialog_settings.picture_folder);
+    SetDlgItemTextA(window, IDC_PLUGIN_FOLDER, dialog_settings.plugin_folder);
+    SetDlgItemTextA(window, IDC_OK_WORDS, dialog_settings.ok_words);
+    SetDlgItemTextA(window, IDC_NG_WORDS, dialog_settings.ng_words);
+    FillPluginList(window);
+    return 1;
+}
+
+// The dialog closes with IDOK even when the file could not be written.
+void OnOk(HWND window)
+{
+    GetDlgItemTextA(window, IDC_PICTURE_FOLDER, dialog_settings.picture_folder, kTextSize);
+    GetDlgItemTextA(window, IDC_PLUGIN_FOLDER, dialog_settings.plugin_folder, kTextSize);
+    GetDlgItemTextA(window, IDC_OK_WORDS, dialog_settings.ok_words, kTextSize);
+    GetDlgItemTextA(window, IDC_NG_WORDS, dialog_settings.ng_words, kTextSize);
+    SaveSettings(dialog_settings, kSettingsFileName);
+    EndDialog(window, 1);
+}
+
+// The picker opens at the folder the edit holds; a cancelled picker leaves
+// the edit as it was.
+void OnBrowse(HWND window, int edit, const char* title)
+{
+    char start_folder[kTextSize];
+    GetDlgItemTextA(window, edit, start_folder, kTextSize);
+    if (const char* chosen = BrowseForFolder(window, title, start_folder))
+        SetDlgItemTextA(window, edit, chosen);
+}
+
+// "&Setting" is usable exactly when the selected plug-in has a settings dialog.
+void OnPluginSelected(HWND window)
+{
+    const PluginEntry* plugin = SelectedPlugin();
+    EnableControl(window, IDC_PLUGIN_SETTING, plugin && plugin->ConfigurationDlg);
+}
+
+void OnPluginSetting(HWND window)
+{
+    dialog_plugins->CallConfigurationDlg(window, 1, SelectedPlugin());
+}
+
+// A plug-in that shows no about box of its own (it has no ConfigurationDlg,
+// or its about call answers non-zero) gets its description shown here.
+void OnPluginAbout(HWND window)
+{
+    PluginEntry* plugin = SelectedPlugin();
+    if (!plugin || dialog_plugins->CallConfigurationDlg(window, 0, plugin) == 0)
+        return;
+    // Zeroed, so a plug-in that has no description shows an empty box rather
+    // than whatever the stack held.
+    char text[kTextSize] = {};
+    if (plugin->GetPluginInfo)
+        plugin->GetPluginInfo(1, text, kTextSize - 1);
+    MessageBoxA(window, text, kVersionCaption, MB_ICONINFORMATION);
+}
+
+void OnCommand(HWND window, int id, int notification)
+{
+    switch (id) {
+    case IDOK:
+        OnOk(window);
+        break;
+    case IDCANCEL:  // also Escape and the close box
+        EndDialog(window, 0);
+        break;
+    case IDC_BROWSE_PICTURE_FOLDER:
+        OnBrowse(window, IDC_PICTURE_FOLDER, kPictureFolderTitle);
+        break;
+    case IDC_BROWSE_PLUGIN_FOLDER:
+        OnBrowse(window, IDC_PLUGIN_FOLDER, kPluginFolderTitle);
+        break;
+    case IDC_PLUGIN_LIST:
+        if (notification == CBN_SELCHANGE)
+            OnPluginSelected(window);
+        break;
+    case IDC_PLUGIN_SETTING:
+        OnPluginSetting(window);
+        break;
+    case IDC_PLUGIN_ABOUT:
+        OnPluginAbout(window);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK SettingsDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM)
+{
+    ConstructDialogPlugins();
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(window);
+    case WM_COMMAND:
+        OnCommand(window, LOWORD(wparam), HIWORD(wparam));
+        return 0;
+    default:
+        return 0;
+    }
+}

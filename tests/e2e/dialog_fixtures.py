@@ -1,0 +1,76 @@
+"""Fixtures of the settings-dialog tests: the settings file in the prefix
+(kept aside and put back around each test), settings files written byte by
+byte, and plug-in folders with copies of the test plug-ins."""
+import os
+import shutil
+import tempfile
+import unittest
+
+import rig
+
+PLUGIN_BUILD = os.path.join(rig.BUILD, "tests", "plugins")
+WITH_CONFIG = os.path.join(PLUGIN_BUILD, "test_image.spi")
+WITHOUT_CONFIG = os.path.join(PLUGIN_BUILD, "test_image_noconfig.spi")
+
+
+def settings_bytes(plugin="", picture="", ng="", ok="", encoding="cp1252"):
+    """The four lines the settings file holds, as the saver writes them, in
+    the ANSI code page of the locale the saver runs under."""
+    text = "<Plugin>%s</Plugin>\r\n<Picture>%s</Picture>\r\n<NG>%s</NG>\r\n<OK>%s</OK>\r\n" % (plugin, picture, ng, ok)
+    return text.encode(encoding)
+
+
+def read_settings():
+    """The settings file's bytes, or None when there is none."""
+    try:
+        with open(rig.settings_path(), "rb") as stream:
+            return stream.read()
+    except FileNotFoundError:
+        return None
+
+
+def write_settings(data):
+    os.makedirs(os.path.dirname(rig.settings_path()), exist_ok=True)
+    with open(rig.settings_path(), "wb") as stream:
+        stream.write(data)
+
+
+def remove_settings():
+    if os.path.exists(rig.settings_path()):
+        os.remove(rig.settings_path())
+
+
+def install_plugin(folder, name, with_config, **sidecar):
+    """Copies a test plug-in into the folder under `name` and writes its
+    side-car (key=value lines) beside it."""
+    shutil.copyfile(WITH_CONFIG if with_config else WITHOUT_CONFIG, os.path.join(folder, name))
+    write_sidecar(os.path.join(folder, name), **sidecar)
+
+
+def write_sidecar(plugin_path, **keys):
+    with open(plugin_path + ".ini", "w", encoding="latin-1", newline="\r\n") as stream:
+        for key, value in keys.items():
+            stream.write("%s=%s\n" % (key, value))
+
+
+class DialogTestCase(unittest.TestCase):
+    """Keeps the prefix's settings file out of the way during each test and
+    gives each test a scratch folder."""
+
+    def setUp(self):
+        self.saved_settings = read_settings()
+        remove_settings()
+        self.scratch = tempfile.mkdtemp(prefix="mossfern-dialog-")
+        self.addCleanup(shutil.rmtree, self.scratch, True)
+        self.addCleanup(self.restore_settings)
+
+    def restore_settings(self):
+        remove_settings()
+        if self.saved_settings is not None:
+            write_settings(self.saved_settings)
+
+    def folder(self, *parts):
+        """A folder in the scratch folder (created), as a Linux path."""
+        path = os.path.join(self.scratch, *parts)
+        os.makedirs(path, exist_ok=True)
+        return path
