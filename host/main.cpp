@@ -9,6 +9,7 @@
 #include "host/change_saver_password.h"
 #include "host/command_line.h"
 #include "host/run_mode.h"
+#include "settings/settings_dialog.h"
 #include "slideshow/slideshow_saver.h"
 
 namespace {
@@ -50,7 +51,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     HWND window = nullptr;
     const SaverMode mode = ParseCommandLine(&window);
     switch (mode) {
-    case SaverMode::Config:  // the settings dialog comes with its own change
+    case SaverMode::Config:
+        DialogBoxParamA(instance, "CONFIG", window, SettingsDialogProc, 0);
         break;
     case SaverMode::Preview:
     case SaverMode::FullScreen:

@@ -8,7 +8,7 @@
 #include "resources/resource_ids.h"
 #include "settings/browse_for_folder.h"
 #include "settings/dialog_texts.h"
-#include "settings/settings.h"
+#include "settings/settings_file.h"
 
 namespace {
 

@@ -276,8 +276,9 @@ HWND PopupTree(Driver& driver)
     return tree;
 }
 
-// tree_selection: selection <text> of the selected item of the popup's tree.
-// The item is read into memory of the saver's process, where the tree lives.
+// tree_selection: selection <text> of the selected item of the popup's tree,
+// no reply line when nothing is selected. The item is read into memory of the
+// saver's process, where the tree lives.
 bool TreeSelection(Driver& driver, const Fields&)
 {
     HWND tree = PopupTree(driver);
@@ -285,7 +286,7 @@ bool TreeSelection(Driver& driver, const Fields&)
         return false;
     const LRESULT item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
     if (!item)
-        return Fail(driver, "nothing selected");
+        return true;
     constexpr int kTextChars = 260;
     struct Remote {
         TVITEMW item;

@@ -163,7 +163,9 @@ class DialogDriver:
         self.command("popup_click", control_id, timeout=60)
 
     def tree_selection(self):
-        return _text(self.command("tree_selection")[0][1])
+        """The text of the selected item of the popup's tree, or None."""
+        replies = self.command("tree_selection")
+        return _text(replies[0][1]) if replies else None
 
     def tree_parent(self):
         self.command("tree_parent")

@@ -55,12 +55,17 @@ def write_sidecar(plugin_path, **keys):
 
 class DialogTestCase(unittest.TestCase):
     """Keeps the prefix's settings file out of the way during each test and
-    gives each test a scratch folder."""
+    gives each test a scratch folder (under `scratch_base` when a test case
+    sets it, else the temporary folder)."""
+
+    scratch_base = None
 
     def setUp(self):
         self.saved_settings = read_settings()
         remove_settings()
-        self.scratch = tempfile.mkdtemp(prefix="mossfern-dialog-")
+        if self.scratch_base:
+            os.makedirs(self.scratch_base, exist_ok=True)
+        self.scratch = tempfile.mkdtemp(prefix="mossfern-dialog-", dir=self.scratch_base)
         self.addCleanup(shutil.rmtree, self.scratch, True)
         self.addCleanup(self.restore_settings)
 

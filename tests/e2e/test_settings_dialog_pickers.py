@@ -3,6 +3,7 @@ folder its edit holds; confirming puts the picked folder into the edit,
 cancelling leaves the edit alone. Run under the Japanese locale, where the
 titles read as Japanese and the folder edits change only through the
 pickers."""
+import os
 import unittest
 
 import rig
@@ -14,7 +15,25 @@ PLUGIN_TITLE = "Susieプラグインのあるフォルダを指定してくだ�
 OK, CANCEL = 1, 2
 
 
+def settle_access_times(folder):
+    """Reads the folder and every folder above it once. Wine's picker finds
+    its start folder by comparing the item lists it parses from the path with
+    those of its tree, and both carry each folder's last-access time: a folder
+    that the parse itself reads (the file system then moves its access time
+    on, as it does once after each change) no longer matches its tree item.
+    Read once, a folder that nobody changes keeps its access time."""
+    while True:
+        os.listdir(folder)
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            return
+        folder = parent
+
+
 class TestFolderPickers(DialogTestCase):
+    # A folder that nothing else changes while the test runs (the temporary
+    # folder changes all the time), so that the access times can settle.
+    scratch_base = os.path.join(os.path.dirname(os.path.abspath(rig.BUILD)), "e2e-scratch")
     def open_picker(self, driver, button, title):
         picker, controls = driver.popup()
         self.assertEqual(picker["owner"], "other")  # the settings dialog
@@ -23,21 +42,26 @@ class TestFolderPickers(DialogTestCase):
         self.assertEqual(titles[0]["ansi"], title.encode("cp932"))
         return picker
 
-    def check_picker(self, driver, button, edit, title, leaf, folder, parent):
+    def open_at(self, driver, button, edit, title, leaf):
         driver.press(button)
         self.open_picker(driver, button, title)
+        # The picker selects the start folder as it comes up.
+        rig.wait_until(lambda: driver.tree_selection() == leaf, 5)
         self.assertEqual(driver.tree_selection(), leaf)
+
+    def check_picker(self, driver, button, edit, title, leaf, folder, parent):
+        self.open_at(driver, button, edit, title, leaf)
         driver.popup_click(OK)
         self.assertEqual(driver.get(edit), folder)
         # Another folder: the parent of the one it opened at.
-        driver.press(button)
-        self.open_picker(driver, button, title)
+        self.open_at(driver, button, edit, title, leaf)
         driver.tree_parent()
         driver.popup_click(OK)
         self.assertEqual(driver.get(edit), parent)
-        # Cancelled: the edit keeps its text.
+        # Cancelled after choosing another folder: the edit keeps its text.
         driver.press(button)
         self.open_picker(driver, button, title)
+        driver.tree_parent()
         driver.popup_click(CANCEL)
         self.assertEqual(driver.get(edit), parent)
 
@@ -45,6 +69,8 @@ class TestFolderPickers(DialogTestCase):
         pictures = rig.windows_path(self.folder("pictures", "holiday"))
         plugins = rig.windows_path(self.folder("tools", "plugins"))
         write_settings(settings_bytes(plugin=plugins, picture=pictures))
+        for folder in ("pictures", "holiday"), ("tools", "plugins"):
+            settle_access_times(self.folder(*folder))
         with DialogDriver(JAPANESE) as driver:
             driver.start("/c")
             self.check_picker(driver, 1002, 1001, PICTURE_TITLE, "holiday", pictures,
