@@ -74,6 +74,20 @@ class TestSettingsFile(DialogTestCase):
                     self.assertEqual(driver.wait_exit(), 0)
                     self.assertEqual(read_settings(), before)
 
+    def test_values_of_the_longest_length_survive_the_round_trip(self):
+        # 1023 bytes, the most a field holds: the plug-in pattern built from
+        # such a folder does not fit the 1024-byte buffer and is cut, so no
+        # plug-in is found, and OK writes every value back whole.
+        longest = {"plugin": "Z:\\" + "p" * 1020, "picture": "Z:\\" + "q" * 1020, "ng": "n" * 1023, "ok": "o" * 1023}
+        write_settings(settings_bytes(**longest))
+        with DialogDriver() as driver:
+            driver.start("/c")
+            self.assertEqual(driver.get(1008), longest["plugin"])
+            self.assertEqual(driver.items(1005), ([], -1))
+            self.assertTrue(driver.click(1))
+            self.assertEqual(driver.wait_exit(), 0)
+        self.assertEqual(read_settings(), settings_bytes(**longest))
+
     def test_an_empty_plugin_element_lists_the_plugins_beside_the_saver(self):
         # A copy of the saver in a folder of its own, with one plug-in beside it.
         folder = self.folder("installed")
