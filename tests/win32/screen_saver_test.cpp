@@ -41,7 +41,8 @@ public:
 // a class can be registered once per process.
 //
 // A loop that nothing ends would hang the test; a watchdog thread ends the
-// program after 10 s instead.
+// program after a minute instead: long enough for a
+// machine busy with the rest of the test run.
 class ScreenSaverTest : public testing::Test {
 protected:
     void SetUp() override
@@ -65,7 +66,7 @@ protected:
 
     static DWORD WINAPI Watchdog(void* test_done)
     {
-        if (WaitForSingleObject(static_cast<HANDLE>(test_done), 10000) == WAIT_TIMEOUT) {
+        if (WaitForSingleObject(static_cast<HANDLE>(test_done), 60000) == WAIT_TIMEOUT) {
             std::fprintf(stderr, "%s: the saver's loop never ended\n",
                          testing::UnitTest::GetInstance()->current_test_info()->name());
             ExitProcess(3);
