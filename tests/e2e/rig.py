@@ -63,11 +63,12 @@ class Program:
     process itself (wine execs its loader), so it is what we wait for and,
     if a test gives up on it, what we kill."""
 
-    def __init__(self, exe, *args, env=None):
+    def __init__(self, exe, *args, env=None, wrapper=()):
         full_env = dict(os.environ)
         if env:
             full_env.update(env)
-        self.process = subprocess.Popen([WINE_RUN, exe, *map(str, args)], env=full_env,
+        # `wrapper` execs into Wine (setpriv, say), so the pid stays the program's.
+        self.process = subprocess.Popen([*wrapper, WINE_RUN, exe, *map(str, args)], env=full_env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, start_new_session=True)
 
@@ -102,8 +103,8 @@ class Program:
         self.close()
 
 
-def saver(*args, env=None):
-    return Program(SAVER, *args, env=env)
+def saver(*args, env=None, wrapper=()):
+    return Program(SAVER, *args, env=env, wrapper=wrapper)
 
 
 def parse_answer(text):

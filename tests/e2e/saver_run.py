@@ -1,0 +1,130 @@
+"""A full-screen run of the real saver over a chosen picture folder and
+plug-in folder, for the tests that feed it hostile input: write the settings
+file, start `/s`, step with the arrow keys, and end it with a closing key.
+Standard library only; builds on rig."""
+import os
+import shutil
+import time
+
+import rig
+
+# The one bundled plug-in, beside the saver.
+BUNDLED_PLUGIN = os.path.join(rig.BUILD, "mossfern_image.spi")
+
+
+def settings_bytes(picture, plugin, ok_words="", ng_words=""):
+    """The four lines the saver writes, byte for byte (values as ANSI bytes)."""
+    def text(value):
+        return value.encode("latin-1") if isinstance(value, str) else value
+    return (b"<Plugin>" + text(plugin) + b"</Plugin>\r\n" +
+            b"<Picture>" + text(picture) + b"</Picture>\r\n" +
+            b"<NG>" + text(ng_words) + b"</NG>\r\n" +
+            b"<OK>" + text(ok_words) + b"</OK>\r\n")
+
+
+class SettingsFile:
+    """The prefix's settings file, put back as it was when the test ends."""
+
+    def __init__(self):
+        self.path = rig.settings_path()
+        self.saved = None
+
+    def __enter__(self):
+        os.makedirs(os.path.dirname(self.path), exist_ok=True)
+        if os.path.isfile(self.path):
+            with open(self.path, "rb") as stream:
+                self.saved = stream.read()
+        self.remove()
+        return self
+
+    def write(self, data):
+        self.remove()
+        with open(self.path, "wb") as stream:
+            stream.write(data)
+
+    def read(self):
+        with open(self.path, "rb") as stream:
+            return stream.read()
+
+    def remove(self):
+        if os.path.isdir(self.path) and not os.path.islink(self.path):
+            shutil.rmtree(self.path)
+        elif os.path.lexists(self.path):
+            os.remove(self.path)
+
+    def leftovers(self):
+        """Files beside the settings file that a write left behind."""
+        folder = os.path.dirname(self.path)
+        return [name for name in os.listdir(folder)
+                if name.startswith("Mossferncfg") and name != "Mossferncfg.txt"]
+
+    def __exit__(self, *exc):
+        self.remove()
+        if self.saved is not None:
+            with open(self.path, "wb") as stream:
+                stream.write(self.saved)
+
+
+def plugin_folder(root, *plugins):
+    """A folder under `root` holding copies of the given plug-in files, each
+    as (source path, name) or a plain path; returns its path."""
+    folder = os.path.join(root, "plugins")
+    os.makedirs(folder, exist_ok=True)
+    for plugin in plugins:
+        source, name = plugin if isinstance(plugin, tuple) else (plugin, os.path.basename(plugin))
+        shutil.copyfile(source, os.path.join(folder, name))
+    return folder
+
+
+def lit_pixels(shot):
+    """How many of a sample of every 97th screen pixel are not black: enough
+    to see whether any picture reached the screen."""
+    pixels = shot.pixels
+    lit = 0
+    for offset in range(0, len(pixels) - 2, 3 * 97):
+        if pixels[offset] or pixels[offset + 1] or pixels[offset + 2]:
+            lit += 1
+    return lit
+
+
+class FullScreenRun:
+    """`Mossfern.scr /s` for the length of a with-block."""
+
+    def __init__(self, env=None, wrapper=()):
+        self.program = rig.saver("/s", env=env, wrapper=wrapper)
+        self.window = None
+
+    def __enter__(self):
+        self.program.__enter__()
+        self.window = rig.wait_window(name="WindowsScreenSaverClass", timeout=30)
+        return self
+
+    def __exit__(self, *exc):
+        self.program.__exit__(*exc)
+
+    def running(self):
+        return self.program.running()
+
+    def step(self, times, key="Right", pause=0.15):
+        """Arrow presses, each given time to decode and draw its picture."""
+        for _ in range(times):
+            if not self.program.running():
+                return
+            rig.key(key, self.window)
+            time.sleep(pause)
+
+    def close(self, timeout=20):
+        """A closing key; the exit code, or None when it did not end in time."""
+        if self.program.running():
+            rig.key("x", self.window)
+        return self.program.wait(timeout)
+
+    def memory_kb(self):
+        """(resident, committed) in KiB of the Windows process."""
+        values = {}
+        with open("/proc/%d/status" % self.program.process.pid) as stream:
+            for line in stream:
+                name, _, value = line.partition(":")
+                if name in ("VmRSS", "VmSize"):
+                    values[name] = int(value.split()[0])
+        return values.get("VmRSS", 0), values.get("VmSize", 0)
