@@ -1,0 +1,151 @@
+"""The long show and the large library, measured on the real saver under
+Wine (run by bench/proof.sh inside `make bench`, which provides the display
+and the Wine server). Prints a memory table of the long show and the large
+library's scan time, memory and step cost."""
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+
+import proof_trees  # noqa: E402
+import rig  # noqa: E402
+import saver_run  # noqa: E402
+
+TREES = os.path.join(HERE, "..", "build", "bench", "proof")
+STEPS = int(os.environ.get("PROOF_STEPS", "5000"))
+PACE = float(os.environ.get("PROOF_PACE", "0.08"))
+ADDRESS_SPACE_KB = 4 * 1024 * 1024  # large-address-aware 32-bit process
+
+
+def cpu_seconds(pid):
+    """User plus system time of the whole process, all threads."""
+    with open("/proc/%d/stat" % pid) as stream:
+        fields = stream.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wait_for_picture(run, timeout):
+    """Seconds until some picture is on screen (the scan has ended and the
+    first step was drawn), or None."""
+    start = time.time()
+    while time.time() - start < timeout:
+        if not run.running():
+            return None
+        if saver_run.lit_pixels(rig.Screenshot()) > 0:
+            return time.time() - start
+        time.sleep(0.25)
+    return None
+
+
+def long_show():
+    folder = proof_trees.show_folder(TREES)
+    pictures = len(os.listdir(folder))
+    print("long show: %d pictures, %d steps, %.0f ms between presses" % (pictures, STEPS, PACE * 1000))
+    with saver_run.SettingsFile() as settings:
+        written = saver_run.settings_bytes(rig.windows_path(folder), "")
+        settings.write(written)
+        with saver_run.FullScreenRun() as run:
+            if run.window is None or wait_for_picture(run, 120) is None:
+                print("FAIL: the show did not start")
+                return 1
+            samples = []
+            started = time.time()
+            for step in range(1, STEPS + 1):
+                # Mostly forward, with a stretch backward every 500 steps.
+                key = "Left" if step % 500 >= 480 else "Right"
+                run.step(1, key=key, pause=PACE)
+                if step % 100 == 0 or step == 1:
+                    if not run.running():
+                        print("FAIL: the saver ended at step %d" % step)
+                        return 1
+                    samples.append((step, *run.memory_kb(), cpu_seconds(run.program.process.pid)))
+            elapsed = time.time() - started
+            code = run.close(30)
+        kept = settings.read() == written
+    print("%8s %12s %14s %10s" % ("step", "resident KB", "committed KB", "CPU s"))
+    for step, resident, committed, cpu in samples:
+        if step == 1 or step % 500 == 0:
+            print("%8d %12d %14d %10.1f" % (step, resident, committed, cpu))
+    after_round = [s for s in samples if s[0] >= pictures]
+    status = 0
+    for name, column in (("resident", 1), ("committed", 2)):
+        values = [s[column] for s in after_round]
+        spread = (max(values) - min(values)) / min(values)
+        verdict = "ok" if spread <= 0.05 else "FAIL"
+        status |= verdict != "ok"
+        print("%s after the first round: %d .. %d KB, spread %.1f %% (goal <= 5 %%) %s"
+              % (name, min(values), max(values), 100 * spread, verdict))
+    print("steps took %.1f s (%.1f ms each, pacing included); exit code on the closing key: %s; settings kept: %s"
+          % (elapsed, 1000 * elapsed / STEPS, code, kept))
+    return status | (code != 0) | (not kept)
+
+
+def large_library():
+    folder, deepest = proof_trees.library(TREES)
+    print("large library: %d files in %d folders, %d levels deep"
+          % (proof_trees.LIBRARY_FILES, proof_trees.LIBRARY_FOLDERS, deepest))
+    status = 0
+    with saver_run.SettingsFile() as settings:
+        written = saver_run.settings_bytes(rig.windows_path(folder), "")
+        settings.write(written)
+
+        # A whole run: the scan, the show, steps, the closing key.
+        with saver_run.FullScreenRun() as run:
+            pid = run.program.process.pid
+            started = time.time()
+            peak = [0, 0]
+
+            def sample():
+                resident, committed = run.memory_kb()
+                peak[0], peak[1] = max(peak[0], resident), max(peak[1], committed)
+                return run.running() and saver_run.lit_pixels(rig.Screenshot()) > 0
+
+            shown = rig.wait_until(sample, 600, interval=0.5)
+            scan = time.time() - started
+            if not shown:
+                print("FAIL: no picture within 600 s")
+                return 1
+            resident, committed = run.memory_kb()
+            print("scan and first picture: %.1f s; resident %d MB, committed %d MB (peak %d / %d MB) of %d MB"
+                  % (scan, resident // 1024, committed // 1024, peak[0] // 1024, peak[1] // 1024,
+                     ADDRESS_SPACE_KB // 1024))
+            status |= peak[1] > ADDRESS_SPACE_KB * 3 // 4
+
+            # Step cost: CPU time of 100 paced steps less that of as long idle.
+            idle_start = cpu_seconds(pid)
+            time.sleep(100 * 0.2)
+            idle = cpu_seconds(pid) - idle_start
+            steps_start = cpu_seconds(pid)
+            run.step(100, pause=0.2)
+            stepping = cpu_seconds(pid) - steps_start
+            print("step cost: %.1f ms of CPU per step (%.2f s for 100 steps, %.2f s idle for as long)"
+                  % (10 * (stepping - idle), stepping, idle))
+            status |= not run.running()
+            code = run.close(30)
+            print("exit code on the closing key: %s" % code)
+            status |= code != 0
+
+        # Closing while the scan still runs.
+        with saver_run.FullScreenRun() as run:
+            time.sleep(2.0)
+            still_scanning = saver_run.lit_pixels(rig.Screenshot()) == 0
+            pressed = time.time()
+            code = run.close(30)
+            print("closed %s the scan: ended in %.1f s (wait 6 s), exit code %s"
+                  % ("during" if still_scanning else "after", time.time() - pressed, code))
+            status |= code != 0
+        kept = settings.read() == written
+        print("settings kept: %s" % kept)
+    return status | (not kept)
+
+
+def main():
+    status = long_show()
+    status |= large_library()
+    return 1 if status else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
