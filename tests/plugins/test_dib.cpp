@@ -147,7 +147,10 @@ int MakeTestDib(const Sidecar& sidecar, HLOCAL* info, HLOCAL* bits)
     const long rows = sidecar.height < 0 ? -sidecar.height : sidecar.height;
     const long long stride =
         sidecar.width > 0 ? (static_cast<long long>(sidecar.width) * sidecar.bit_count + 31) / 32 * 4 : 0;
-    if (stride * rows > kMaxPixelBytes || sidecar.bits_bytes > kMaxPixelBytes)
+    // With bits_bytes the header may promise far more than the block holds
+    // (a hostile plug-in); only the block itself must be one we can make.
+    const long long block_bytes = sidecar.bits_bytes >= 0 ? sidecar.bits_bytes : stride * rows;
+    if (block_bytes > kMaxPixelBytes)
         return 4;
     HLOCAL const info_block = MakeInfoBlock(sidecar, stride, rows);
     HLOCAL const pixel_block = MakePixelBlock(sidecar, stride, rows);

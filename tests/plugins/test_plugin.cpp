@@ -44,7 +44,9 @@
 //                     content.
 //   bits_bytes=N      the size of the pixel block (default: what the header
 //                     promises); less gives a short block, more a padded
-//                     one. Blocks are at least 1 byte.
+//                     one. Blocks are at least 1 byte. With bits_bytes
+//                     the header may claim any size (60000 x 60000, say):
+//                     only the block itself must stay within 256 MB.
 //   log=PATH          every GetPicture call appends "GetPicture OFFSET PATH"
 //                     and every ConfigurationDlg call "ConfigurationDlg N",
 //                     one line each ending in "\n", to this file.
