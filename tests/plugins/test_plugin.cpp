@@ -106,7 +106,8 @@ int ReadPictureText(const char* path, long offset, Sidecar* sidecar)
 
 void LogGetPicture(const Sidecar& sidecar, const char* path, LONG_PTR offset)
 {
-    char line[MAX_PATH + 64];
+    // The saver's paths reach 1023 characters, far past MAX_PATH.
+    char line[1024 + 64];
     std::snprintf(line, sizeof line, "GetPicture %ld %s", static_cast<long>(offset), path);
     AppendLog(sidecar, line);
 }
