@@ -15,7 +15,7 @@ import saver_run  # noqa: E402
 
 TREES = os.path.join(HERE, "..", "build", "bench", "proof")
 STEPS = int(os.environ.get("PROOF_STEPS", "5000"))
-PACE = float(os.environ.get("PROOF_PACE", "0.08"))
+PACE = float(os.environ.get("PROOF_PACE", "0.06"))
 ADDRESS_SPACE_KB = 4 * 1024 * 1024  # large-address-aware 32-bit process
 
 
@@ -56,27 +56,42 @@ def long_show():
                 # Mostly forward, with a stretch backward every 500 steps.
                 key = "Left" if step % 500 >= 480 else "Right"
                 run.step(1, key=key, pause=PACE)
-                if step % 100 == 0 or step == 1:
-                    if not run.running():
-                        print("FAIL: the saver ended at step %d" % step)
-                        return 1
-                    samples.append((step, *run.memory_kb(), cpu_seconds(run.program.process.pid)))
+                # Every step is sampled, so each round's peak is exact.
+                if not run.running():
+                    print("FAIL: the saver ended at step %d" % step)
+                    return 1
+                samples.append((step, *run.memory_kb(), cpu_seconds(run.program.process.pid)))
             elapsed = time.time() - started
             code = run.close(30)
         kept = settings.read() == written
-    print("%8s %12s %14s %10s" % ("step", "resident KB", "committed KB", "CPU s"))
+    return report_long_show(samples, pictures, elapsed, code, kept)
+
+
+def report_long_show(samples, pictures, elapsed, code, kept):
+    """The memory curve as the peak of each round through the pictures. The
+    resident size at any moment depends on the sizes of the three pictures
+    held, so flatness is judged on the peaks: no round after the first may
+    peak more than 5 % above the second round's peak."""
+    rounds = {}
     for step, resident, committed, cpu in samples:
-        if step == 1 or step % 500 == 0:
-            print("%8d %12d %14d %10.1f" % (step, resident, committed, cpu))
-    after_round = [s for s in samples if s[0] >= pictures]
+        index = (step - 1) // pictures
+        peak = rounds.setdefault(index, [0, 0, 0.0])
+        peak[0], peak[1], peak[2] = max(peak[0], resident), max(peak[1], committed), cpu
+    print("%6s %8s %18s %19s %8s" % ("round", "to step", "peak resident KB", "peak committed KB", "CPU s"))
+    for index in sorted(rounds):
+        resident, committed, cpu = rounds[index]
+        print("%6d %8d %18d %19d %8.1f" % (index + 1, min((index + 1) * pictures, STEPS), resident, committed, cpu))
     status = 0
-    for name, column in (("resident", 1), ("committed", 2)):
-        values = [s[column] for s in after_round]
-        spread = (max(values) - min(values)) / min(values)
-        verdict = "ok" if spread <= 0.05 else "FAIL"
-        status |= verdict != "ok"
-        print("%s after the first round: %d .. %d KB, spread %.1f %% (goal <= 5 %%) %s"
-              % (name, min(values), max(values), 100 * spread, verdict))
+    later = [rounds[index] for index in sorted(rounds) if index >= 1]
+    if len(later) >= 2:
+        for name, column in (("resident", 0), ("committed", 1)):
+            base = later[0][column]
+            highest = max(peak[column] for peak in later)
+            growth = (highest - base) / base
+            verdict = "ok" if growth <= 0.05 else "FAIL"
+            status |= verdict != "ok"
+            print("%s: rounds 2-%d peak at most %.1f %% above round 2 (goal <= 5 %%) %s"
+                  % (name, len(rounds), 100 * growth, verdict))
     print("steps took %.1f s (%.1f ms each, pacing included); exit code on the closing key: %s; settings kept: %s"
           % (elapsed, 1000 * elapsed / STEPS, code, kept))
     return status | (code != 0) | (not kept)

@@ -120,11 +120,21 @@ class FullScreenRun:
         return self.program.wait(timeout)
 
     def memory_kb(self):
-        """(resident, committed) in KiB of the Windows process."""
-        values = {}
-        with open("/proc/%d/status" % self.program.process.pid) as stream:
+        """(resident, committed) in KiB of the Windows process. Wine reserves
+        address space as inaccessible mappings and commits by making pages
+        accessible, so committed memory is what the accessible mappings span
+        (VmSize counts the reservations too and hardly moves)."""
+        pid = self.program.process.pid
+        resident = 0
+        with open("/proc/%d/status" % pid) as stream:
             for line in stream:
-                name, _, value = line.partition(":")
-                if name in ("VmRSS", "VmSize"):
-                    values[name] = int(value.split()[0])
-        return values.get("VmRSS", 0), values.get("VmSize", 0)
+                if line.startswith("VmRSS:"):
+                    resident = int(line.split()[1])
+        committed = 0
+        with open("/proc/%d/maps" % pid) as stream:
+            for line in stream:
+                span, permissions = line.split()[:2]
+                if permissions != "---p":
+                    start, end = (int(value, 16) for value in span.split("-"))
+                    committed += (end - start) // 1024
+        return resident, committed
