@@ -7,7 +7,7 @@
 //
 // Pictures the plug-in accepts may reach its limit of 256 megapixels; a
 // decode that large only costs time here (the loops are the same for every
-// size), so inputs whose header claims more than 16 megapixels stop after the
+// size), so inputs whose header claims more than 4 megapixels stop after the
 // header read.
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr long long kFuzzedPixels = 16LL * 1024 * 1024;
+constexpr long long kFuzzedPixels = 4LL * 1024 * 1024;
 
 // The DIB of a decoded picture, as the plug-in's GetPicture builds it, then
 // converted as the saver converts it.

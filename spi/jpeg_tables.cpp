@@ -34,13 +34,21 @@ bool TablesFit(const unsigned char* data, std::size_t size, std::size_t at, std:
 }
 
 // From just after a scan's header to the next marker: inside entropy-coded
-// data FF is followed by 00 (a stuffed byte) or by a restart marker D0-D7.
+// data FF is followed by 00 (a stuffed byte) or by a restart marker D0-D7,
+// and stb_image takes any number of FF fill bytes before either.
 std::size_t SkipEntropyCodedData(const unsigned char* data, std::size_t size, std::size_t at)
 {
     while (at + 1 < size) {
-        if (data[at] == 0xFF && data[at + 1] != 0x00 && !(data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7))
+        if (data[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        std::size_t next = at + 1;
+        while (next < size && data[next] == 0xFF)
+            ++next;
+        if (next < size && data[next] != 0x00 && !(data[next] >= 0xD0 && data[next] <= 0xD7))
             return at;
-        ++at;
+        at = next;
     }
     return size;
 }

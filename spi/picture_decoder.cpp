@@ -2,6 +2,7 @@
 
 #include "spi/exif_orientation.h"
 #include "spi/jpeg_tables.h"
+#include "spi/png_chunks.h"
 #include "spi/spi_result.h"
 #include "spi/stb_image_setup.h"
 
@@ -115,6 +116,9 @@ int ReadPictureHeader(const unsigned char* data, std::size_t size, PictureHeader
         return kSpiOutOfMemory;
     // stb_image builds the Huffman tables while it reads the header.
     if (format == ImageFormat::Jpeg && !JpegTablesFit(data, size))
+        return kSpiBrokenData;
+    // It grows its buffer to the length a PNG chunk claims before reading it.
+    if (format == ImageFormat::Png && !PngChunksFit(data, size))
         return kSpiBrokenData;
     int width = 0;
     int height = 0;

@@ -48,6 +48,9 @@ const std::string kSoi("\xFF\xD8", 2);
 const std::string kScan = std::string("\xFF\xDA", 2) + Be16(8) + std::string("\1\1\0\0\x3F\0", 6) +
                           std::string("\x12\xFF\x00\x34\xFF\xD0\x56", 7);
 const std::string kEoi("\xFF\xD9", 2);
+// A scan whose entropy-coded data has FF fill bytes before a stuffed FF 00.
+const std::string kFilledScan = std::string("\xFF\xDA", 2) + Be16(8) + std::string("\1\1\0\0\x3F\0", 6) +
+                                std::string("\x12\xFF\xFF\xFF\x00\x34", 6);
 
 TEST(JpegTablesFit, RefusesTablesWithMoreThan256Codes)
 {
@@ -63,6 +66,8 @@ TEST(JpegTablesFit, RefusesTablesWithMoreThan256Codes)
         // Between the scans of a progressive file, after entropy-coded data
         // holding a stuffed FF 00 and a restart marker.
         {kSoi + Dht(Table(12)) + kScan + Dht(Table(257)) + kScan + kEoi, 0, "after a scan"},
+        {kSoi + Dht(Table(12)) + kFilledScan + Dht(Table(257)) + kScan + kEoi, 0,
+         "after fill bytes before a stuffed byte"},
         {kSoi + Dht(Table(12)) + kScan + kEoi + Dht(Table(257)), 1, "after the end of the image"},
         // A length that ends the segment inside its table: the decoder reads
         // the counts of the next table from whatever follows.
