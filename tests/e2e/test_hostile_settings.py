@@ -1,8 +1,7 @@
 """Settings files no one should have: 50 MB, NUL bytes inside values,
 unterminated tags, and a folder where the file should be. The saver starts,
 shows the pictures the readable settings name, ends cleanly and writes back
-exactly the values it read; the dialog opens on each and leaves the file
-alone when cancelled."""
+exactly the values it read (the dialog's side: test_hostile_settings_dialog)."""
 import os
 import tempfile
 import unittest
@@ -73,19 +72,6 @@ class TestHostileSettings(unittest.TestCase):
                                                           ok_words, ng_words))
                 self.assertEqual(settings.leftovers(), [])
 
-    def test_dialog_cancel_leaves_hostile_file_alone(self):
-        for make in (huge_file, nul_and_unterminated):
-            with self.subTest(make.__name__), tempfile.TemporaryDirectory() as root, \
-                    saver_run.SettingsFile() as settings:
-                data, _ = make(Folders(root))
-                settings.write(data)
-                with rig.saver("/c") as dialog:
-                    window = rig.wait_window(name="Mossfern Setting", timeout=30)
-                    self.assertIsNotNone(window, "the dialog did not open")
-                    rig.key("Escape", window)
-                    self.assertEqual(dialog.wait(20), 0)
-                self.assertEqual(settings.read(), data)
-
     def test_settings_folder_stays_a_folder(self):
         with tempfile.TemporaryDirectory() as root, saver_run.SettingsFile() as settings:
             Folders(root)
@@ -95,11 +81,6 @@ class TestHostileSettings(unittest.TestCase):
                 run.step(3)
                 self.assertTrue(run.running())
                 self.assertEqual(run.close(), 0)
-            with rig.saver("/c") as dialog:
-                window = rig.wait_window(name="Mossfern Setting", timeout=30)
-                self.assertIsNotNone(window, "the dialog did not open")
-                rig.key("Return", window)  # OK: the write fails, the dialog still closes
-                self.assertEqual(dialog.wait(20), 0)
             self.assertTrue(os.path.isdir(os.path.join(settings.path, "inside")))
             self.assertEqual(settings.leftovers(), [])
 
