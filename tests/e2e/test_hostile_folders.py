@@ -11,7 +11,6 @@ import tempfile
 import threading
 import unittest
 
-import picture_files
 import rig
 import saver_run
 
@@ -72,17 +71,21 @@ class TestHostileFolders(unittest.TestCase):
                                if line.startswith("GetPicture ")]
             return lit, decoded
 
+    def show_locked(self, pictures, locked):
+        """`show` with `locked` closed to everyone for the run."""
+        os.chmod(locked, 0)
+        try:
+            return self.show(pictures, wrapper=NO_OVERRIDE)
+        finally:
+            os.chmod(locked, 0o755)
+
     def test_unreadable_subfolder(self):
         with tempfile.TemporaryDirectory() as root:
             pictures = os.path.join(root, "pictures")
             write_picture(os.path.join(pictures, "open.tst"))
             locked = os.path.join(pictures, "locked")
             write_picture(os.path.join(locked, "hidden.tst"))
-            os.chmod(locked, 0)
-            try:
-                lit, decoded = self.show(pictures, wrapper=NO_OVERRIDE)
-            finally:
-                os.chmod(locked, 0o755)
+            lit, decoded = self.show_locked(pictures, locked)
             self.assertGreater(lit, 0)
             self.assertTrue(any(path.endswith("open.tst") for path in decoded))
             self.assertFalse(any("hidden" in path for path in decoded), "the locked folder was read after all")
@@ -91,11 +94,7 @@ class TestHostileFolders(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             pictures = os.path.join(root, "pictures")
             write_picture(os.path.join(pictures, "never.tst"))
-            os.chmod(pictures, 0)
-            try:
-                _, decoded = self.show(pictures, wrapper=NO_OVERRIDE)
-            finally:
-                os.chmod(pictures, 0o755)
+            _, decoded = self.show_locked(pictures, pictures)
             self.assertEqual(decoded, [])
 
     def test_tree_vanishing_during_scan(self):
