@@ -1,7 +1,6 @@
 """The CPU share of a running full-screen show between its steps.
 
-Runs Mossfern.scr /s on a few test pictures, in a Wine desktop of
-1920 x 1080 on the bench's display, and samples the CPU time of all its
+Runs Mossfern.scr /s on a few test pictures and samples the CPU time of all its
 threads (from /proc, in nanoseconds) every 50 ms for 24 s. A step comes
 about every two seconds; the median over quarter-second windows is the share
 between steps, the mean over the whole time the share with the steps.
@@ -11,7 +10,6 @@ between steps, the mean over the whole time the share with the steps.
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -39,28 +37,6 @@ def cpu_ns(pid):
     return total
 
 
-def saver_pid(timeout=30):
-    """The saver's process. Wine starts it on its own (its parent is init),
-    so it is known by its program, this build's Mossfern.scr, and by this
-    run's prefix."""
-    program = rig.windows_path(rig.SAVER).lower().encode()
-    prefix = ("WINEPREFIX=%s" % os.environ["WINEPREFIX"]).encode()
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        for entry in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open("/proc/%s/cmdline" % entry, "rb") as stream:
-                    arguments = stream.read().split(b"\0")
-                with open("/proc/%s/environ" % entry, "rb") as stream:
-                    environment = stream.read().split(b"\0")
-            except OSError:
-                continue
-            if arguments[0].lower() == program and prefix in environment:
-                return int(entry)
-        time.sleep(0.2)
-    return None
-
-
 def main():
     saved = None
     if os.path.exists(rig.settings_path()):
@@ -70,15 +46,12 @@ def main():
         with show.Show() as folder:
             for i in range(6):
                 folder.add_picture("p%d" % i, 640 + 40 * i, 480, 0x305070 + 0x101010 * i)
-            with rig.Program("explorer", "/desktop=MossfernBench,1920x1080", rig.windows_path(rig.SAVER), "/s") as saver:
+            with rig.saver("/s") as saver:
                 if not folder.wait_decodes(3, 30):
                     print("the show did not start")
                     return 1
                 time.sleep(1)
-                pid = saver_pid()
-                if pid is None:
-                    print("the saver's process was not found")
-                    return 1
+                pid = saver.process.pid
                 samples = []
                 end = time.time() + DURATION
                 while time.time() < end:
