@@ -1,5 +1,7 @@
 #include "host/window_map.h"
 
+#include <new>
+
 namespace {
 
 struct WindowPair {
@@ -26,12 +28,15 @@ ScreenSaver* WindowMap::Find(HWND window)
     return nullptr;
 }
 
+// Without memory the pair is simply not kept: the window procedure then
+// takes the saver from creating_saver again, which is right, as a process
+// has one saver.
 void WindowMap::Add(HWND window, ScreenSaver* saver)
 {
     WindowPair** link = &first_pair;
     while (*link != nullptr)
         link = &(*link)->next;
-    *link = new WindowPair{window, saver, nullptr};
+    *link = new (std::nothrow) WindowPair{window, saver, nullptr};
 }
 
 int WindowMap::Remove(HWND window)
