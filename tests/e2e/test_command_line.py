@@ -62,17 +62,15 @@ class CommandLineTest(unittest.TestCase):
             self.assertFalse(os.path.exists(marker), "the saver called the planted mpr.dll")
 
     def test_settings_forms_end_with_zero(self):
-        # The settings dialog, when it shows, is closed with Escape.
+        # The settings dialog shows; Escape closes it.
         for args in ((), ("/c",), ("-C",), ("/c:77",)):
             with self.subTest(args=args), rig.saver(*args) as program:
-                code = program.wait(3)
-                if code is None:
-                    for window in rig.xdotool("search", "--onlyvisible", "--pid", str(program.process.pid),
-                                              check=False):
-                        rig.key("Escape", window)
-                    code = program.wait(15)
-                self.assertEqual(code, 0)
-
+                def windows():
+                    return rig.xdotool("search", "--onlyvisible", "--pid", str(program.process.pid), check=False)
+                self.assertTrue(rig.wait_until(lambda: windows() or not program.running(), 20))
+                for window in windows():
+                    rig.key("Escape", window)
+                self.assertEqual(program.wait(15), 0)
 
 if __name__ == "__main__":
     unittest.main()
