@@ -15,25 +15,36 @@ PLUGIN_TITLE = "Susieプラグインのあるフォルダを指定してくだ�
 OK, CANCEL = 1, 2
 
 
-def settle_access_times(folder):
+def settle_access_times(folder, top):
     """Reads the folder and every folder above it once. Wine's picker finds
     its start folder by comparing the item lists it parses from the path with
     those of its tree, and both carry each folder's last-access time: a folder
     that the parse itself reads (the file system then moves its access time
     on, as it does once after each change) no longer matches its tree item.
-    Read once, a folder that nobody changes keeps its access time."""
+    Read once, a folder that nobody changes keeps its access time. `top` is
+    the folder that stands for the drive's root."""
     while True:
         os.listdir(folder)
-        parent = os.path.dirname(folder)
-        if parent == folder:
+        if os.path.samefile(folder, top):
             return
-        folder = parent
+        folder = os.path.dirname(folder)
+
+
+# The prefix's own drive C:. The pickers' folders live there and are named by
+# C: paths, so the folders the picker parses are ours alone: a Z: path would
+# run through the Linux folders above the checkout, such as /tmp, which other
+# programs change all the time.
+DRIVE_C = os.path.join(rig.WINEPREFIX, "drive_c")
+
+
+def drive_c_path(path):
+    return "C:\\" + os.path.relpath(path, DRIVE_C).replace("/", "\\")
 
 
 class TestFolderPickers(DialogTestCase):
-    # A folder that nothing else changes while the test runs (the temporary
-    # folder changes all the time), so that the access times can settle.
-    scratch_base = os.path.join(os.path.dirname(os.path.abspath(rig.BUILD)), "e2e-scratch")
+    # A folder that nothing else changes while the test runs, so that the
+    # access times can settle.
+    scratch_base = os.path.join(DRIVE_C, "mossfern-pickers")
     def open_picker(self, driver, button, title):
         picker, controls = driver.popup()
         self.assertEqual(picker["owner"], "other")  # the settings dialog
@@ -66,18 +77,18 @@ class TestFolderPickers(DialogTestCase):
         self.assertEqual(driver.get(edit), parent)
 
     def test_both_pickers(self):
-        pictures = rig.windows_path(self.folder("pictures", "holiday"))
-        plugins = rig.windows_path(self.folder("tools", "plugins"))
+        pictures = drive_c_path(self.folder("pictures", "holiday"))
+        plugins = drive_c_path(self.folder("tools", "plugins"))
         write_settings(settings_bytes(plugin=plugins, picture=pictures))
         for folder in ("pictures", "holiday"), ("tools", "plugins"):
-            settle_access_times(self.folder(*folder))
+            settle_access_times(self.folder(*folder), DRIVE_C)
         with DialogDriver(JAPANESE) as driver:
             driver.start("/c")
             self.check_picker(driver, 1002, 1001, PICTURE_TITLE, "holiday", pictures,
-                              rig.windows_path(self.folder("pictures")))
+                              drive_c_path(self.folder("pictures")))
             self.check_picker(driver, 1009, 1008, PLUGIN_TITLE, "plugins", plugins,
-                              rig.windows_path(self.folder("tools")))
-            self.assertEqual(driver.get(1001), rig.windows_path(self.folder("pictures")))
+                              drive_c_path(self.folder("tools")))
+            self.assertEqual(driver.get(1001), drive_c_path(self.folder("pictures")))
             self.assertTrue(driver.click(2))
             self.assertEqual(driver.wait_exit(), 0)
 
