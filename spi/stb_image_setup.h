@@ -18,5 +18,12 @@
 // compiler may enter with a stack aligned to 4 bytes only; the plug-in's
 // exports are compiled with -mstackrealign, so the JPEG decoder may use it.
 #define STBI_MINGW_ENABLE_SSE2
+// stb_image does not clear the JPEG decoder it allocates, so a scan that uses
+// a Huffman table no DHT segment defined reads whatever the heap left there,
+// and a stale table sends the symbol index far outside it. Zeroed blocks
+// make such a table empty, and the decode ends in a clean error instead.
+#define STBI_MALLOC(size) calloc(1, size)
+#define STBI_REALLOC(block, size) realloc(block, size)
+#define STBI_FREE(block) free(block)
 
 #include <stb_image.h>
