@@ -3,6 +3,7 @@
 // a NUL. Each call gets a buffer of exactly the bytes it may read, so a read
 // one byte too far is an AddressSanitizer report.
 #include "common/byte_string.h"
+#include "fuzz/exact_copy.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,15 +34,6 @@ bool SplitInput(const std::uint8_t* data, std::size_t size, Split& split)
     split.text = split.pattern + split.pattern_length;
     split.text_length = size - 2 - static_cast<std::size_t>(split.pattern_length);
     return true;
-}
-
-// A heap copy of exactly `length` bytes (at least one, so the pointer is real).
-char* ExactCopy(const std::uint8_t* bytes, std::size_t length)
-{
-    char* const copy = static_cast<char*>(std::malloc(length == 0 ? 1 : length));
-    if (copy != nullptr && length != 0)
-        std::memcpy(copy, bytes, length);
-    return copy;
 }
 
 void CheckFindBytes(const char* text, std::size_t text_length, const char* pattern, int pattern_length)
@@ -87,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Split split;
     if (!SplitInput(data, size, split))
         return 0;
-    char* const text = ExactCopy(split.text, split.text_length);
-    char* const pattern = ExactCopy(split.pattern, static_cast<std::size_t>(split.pattern_length));
+    char* const text = reinterpret_cast<char*>(ExactCopy(split.text, split.text_length));
+    char* const pattern =
+        reinterpret_cast<char*>(ExactCopy(split.pattern, static_cast<std::size_t>(split.pattern_length)));
     if (text != nullptr && pattern != nullptr) {
         CheckFindBytes(text, split.text_length, pattern, split.pattern_length);
         CheckCopyAtMost(text, split.text_length);

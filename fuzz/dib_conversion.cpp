@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
+#include "fuzz/exact_copy.h"
 #include "imaging/dib_conversion.h"
 #include "imaging/image32.h"
 
@@ -23,14 +23,6 @@ std::uint32_t Word(const std::uint8_t* bytes, std::size_t size, std::size_t offs
         return 0;
     return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
            (std::uint32_t{bytes[offset + 3]} << 24);
-}
-
-void* ExactCopy(const std::uint8_t* bytes, std::size_t size)
-{
-    void* const copy = std::malloc(size == 0 ? 1 : size);
-    if (copy != nullptr && size != 0)
-        std::memcpy(copy, bytes, size);
-    return copy;
 }
 
 void CheckAccepted(const Image32& image, const std::uint8_t* info, std::size_t info_size)

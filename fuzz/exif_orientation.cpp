@@ -5,17 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
+#include "fuzz/exact_copy.h"
 #include "spi/exif_orientation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    unsigned char* const file = static_cast<unsigned char*>(std::malloc(size == 0 ? 1 : size));
+    unsigned char* const file = ExactCopy(data, size);
     if (file == nullptr)
         return 0;
-    if (size != 0)
-        std::memcpy(file, data, size);
     const int orientation = ReadExifOrientation(file, size);
     std::free(file);
     if (orientation < 1 || orientation > 8)

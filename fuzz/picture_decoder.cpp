@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/exact_copy.h"
 #include "imaging/dib_conversion.h"
 #include "imaging/image32.h"
 #include "spi/dib_writer.h"
@@ -47,11 +48,9 @@ void CheckDib(const DecodedPicture& picture)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    unsigned char* const file = static_cast<unsigned char*>(std::malloc(size == 0 ? 1 : size));
+    unsigned char* const file = ExactCopy(data, size);
     if (file == nullptr)
         return 0;
-    if (size != 0)
-        std::memcpy(file, data, size);
     PictureHeader header;
     if (ReadPictureHeader(file, size, &header) == 0 &&
         static_cast<long long>(header.width) * header.height <= kFuzzedPixels) {

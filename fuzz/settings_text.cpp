@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/exact_copy.h"
 #include "settings/settings.h"
 #include "settings/tag_reader.h"
 
@@ -43,11 +44,9 @@ void Check(const char* field, const std::string& text, const char* name)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    char* const bytes = static_cast<char*>(std::malloc(size == 0 ? 1 : size));
+    char* const bytes = reinterpret_cast<char*>(ExactCopy(data, size));
     if (bytes == nullptr)
         return 0;
-    if (size != 0)
-        std::memcpy(bytes, data, size);
     Settings settings;
     std::strcpy(settings.ok_words, kUntouched);
     std::strcpy(settings.ng_words, kUntouched);
