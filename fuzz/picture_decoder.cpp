@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "fuzz/exact_copy.h"
 #include "imaging/dib_conversion.h"
