@@ -1,6 +1,7 @@
-// The slideshow's stepping and three-picture cache, run on a real saver with
-// the counting test plug-in: every GetPicture call lands in the plug-in's
-// log, so the decodes of each step can be counted and named.
+// The slideshow run on a real saver with the counting test plug-in: every
+// GetPicture call lands in the plug-in's log, so the decodes of each step of
+// the three-picture cache can be counted and named; and what a preview-sized
+// window shows, read back from the window.
 #include "slideshow/slideshow_saver.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ int WidthOf(int picture)
     return 20 + picture;
 }
 
-class SlideshowPrefetch : public ::testing::Test {
+class SlideshowShow : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -40,7 +41,7 @@ protected:
 
     // The plug-in claims *.mft and reads each picture's size and colour from
     // the file itself.
-    void InstallPlugin() { ASSERT_EQ(InstallTestPlugin(plugin_, Sidecar("")), 1); }
+    void InstallPlugin(const std::string& extra = "") { ASSERT_EQ(InstallTestPlugin(plugin_, Sidecar(extra)), 1); }
 
     // The plug-in reads its side-car at every call, so this changes how a
     // loaded plug-in behaves; `extra` adds lines.
@@ -71,10 +72,11 @@ protected:
                   1);
     }
 
-    // Initialize, then idle until the scan is seen to end.
-    void Start(int n)
+    // Initialize, then idle until the scan is seen to end. `extra` adds
+    // side-car lines.
+    void Start(int n, const std::string& extra = "")
     {
-        InstallPlugin();
+        InstallPlugin(extra);
         AddPictures(n);
         WriteSettings();
         saver_.instance = GetModuleHandleA(nullptr);
@@ -151,7 +153,7 @@ protected:
     SlideshowSaver saver_;
 };
 
-TEST_F(SlideshowPrefetch, NoPicturesDecodesNothingAndKeepsTheCanvasBlack)
+TEST_F(SlideshowShow, NoPicturesDecodesNothingAndKeepsTheCanvasBlack)
 {
     Start(0);
     for (int i = 0; i < 4; ++i)
@@ -164,7 +166,7 @@ TEST_F(SlideshowPrefetch, NoPicturesDecodesNothingAndKeepsTheCanvasBlack)
 
 // With one or two pictures the neighbours are not distinct: every step, in
 // either direction, reloads all three slots.
-void SlideshowPrefetch::ExpectThreeDecodesPerStep(int n)
+void SlideshowShow::ExpectThreeDecodesPerStep(int n)
 {
     Start(n);
     int last_current = -1;
@@ -183,17 +185,17 @@ void SlideshowPrefetch::ExpectThreeDecodesPerStep(int n)
     }
 }
 
-TEST_F(SlideshowPrefetch, OnePictureDecodesThreeTimesPerStep)
+TEST_F(SlideshowShow, OnePictureDecodesThreeTimesPerStep)
 {
     ExpectThreeDecodesPerStep(1);
 }
 
-TEST_F(SlideshowPrefetch, TwoPicturesDecodeThreeTimesPerStep)
+TEST_F(SlideshowShow, TwoPicturesDecodeThreeTimesPerStep)
 {
     ExpectThreeDecodesPerStep(2);
 }
 
-TEST_F(SlideshowPrefetch, SteadySteppingDecodesOnePictureInEitherDirection)
+TEST_F(SlideshowShow, SteadySteppingDecodesOnePictureInEitherDirection)
 {
     const int n = 5;
     Start(n);
@@ -222,7 +224,7 @@ TEST_F(SlideshowPrefetch, SteadySteppingDecodesOnePictureInEitherDirection)
     ExpectSlotsSettled();
 }
 
-TEST_F(SlideshowPrefetch, FailedDecodeMakesAnEarlierPictureReappear)
+TEST_F(SlideshowShow, FailedDecodeMakesAnEarlierPictureReappear)
 {
     const int n = 5;
     Start(n);
@@ -243,7 +245,7 @@ TEST_F(SlideshowPrefetch, FailedDecodeMakesAnEarlierPictureReappear)
     EXPECT_EQ(CanvasHolds(0x1000 + PictureNumber(earlier)), 1);
 }
 
-TEST_F(SlideshowPrefetch, RefusedOrUndecodableBitmapLeavesTheSlotAsItWas)
+TEST_F(SlideshowShow, RefusedOrUndecodableBitmapLeavesTheSlotAsItWas)
 {
     Start(1);
     TiledImage* const slot = saver_.current_picture;
@@ -263,7 +265,7 @@ TEST_F(SlideshowPrefetch, RefusedOrUndecodableBitmapLeavesTheSlotAsItWas)
     }
 }
 
-TEST_F(SlideshowPrefetch, FilterRejectsUnclaimedExtensionsBeforeTheKeywords)
+TEST_F(SlideshowShow, FilterRejectsUnclaimedExtensionsBeforeTheKeywords)
 {
     InstallPlugin();
     WriteSettings("cat", "private");
@@ -274,6 +276,96 @@ TEST_F(SlideshowPrefetch, FilterRejectsUnclaimedExtensionsBeforeTheKeywords)
     EXPECT_EQ(PictureFilter((folder + "\\cat.jpg").c_str(), &saver_), -1) << "no plug-in claims .jpg";
     EXPECT_EQ(PictureFilter((folder + "\\dog.mft").c_str(), &saver_), -1);
     EXPECT_EQ(PictureFilter((folder + "\\private\\cat.mft").c_str(), &saver_), -1);
+}
+
+// The parent of a preview: a plain window of the preview pane's size.
+HWND MakePaneWindow(int width, int height)
+{
+    WNDCLASSA window_class = {};
+    window_class.lpfnWndProc = DefWindowProcA;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    window_class.lpszClassName = "MossfernTestPane";
+    RegisterClassA(&window_class);
+    return CreateWindowExA(0, "MossfernTestPane", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height,
+                           nullptr, nullptr, window_class.hInstance, nullptr);
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+// The window's client area as 32-bit pixels, top row first (0x00RRGGBB).
+std::vector<unsigned> ReadWindow(HWND window, int width, int height)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC memory = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    const HDC dc = GetDC(window);
+    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+    GdiFlush();
+    const unsigned* const pixels = static_cast<const unsigned*>(bits);
+    std::vector<unsigned> copy(pixels, pixels + width * height);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return copy;
+}
+
+TEST_F(SlideshowShow, PreviewShowsTheWholeCanvasShrunkIntoTheParent)
+{
+    // A checkerboard of the screen's own size covers the canvas at (0, 0).
+    // The plug-in's row 0 is the bottom line; pixel (x, row) has the second
+    // colour when x / cell + row / cell is odd.
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN);
+    const int screen_h = GetSystemMetrics(SM_CYSCREEN);
+    const int cell = screen_h / 4;
+    const unsigned first = 0xD02010;
+    const unsigned second = 0x1040E0;
+    char board[200];
+    wsprintfA(board, "content=0\nwidth=%d\nheight=%d\ncolor=%06X\ncolor2=%06X\ncell=%d\n", screen_w, screen_h,
+              first, second, cell);
+    const int pane_w = 320;
+    const int pane_h = 240;
+    const HWND pane = MakePaneWindow(pane_w, pane_h);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(saver_.CreateSaverWindow(GetModuleHandleA(nullptr), pane, "WindowsScreenSaverClass"), 1);
+    saver_.ShowSaverWindow();
+    Start(1, board);
+    ASSERT_EQ(saver_.window_width, pane_w);
+    ASSERT_EQ(saver_.screen_width, screen_w);
+    ASSERT_EQ(Step(1).size(), 3u);
+    PumpMessages();
+
+    const std::vector<unsigned> shown = ReadWindow(saver_.window, pane_w, pane_h);
+    const int columns = (screen_w + cell - 1) / cell;
+    for (int row_from_top = 0; row_from_top < screen_h / cell; ++row_from_top) {
+        for (int column = 0; column < columns; ++column) {
+            // The middle of each cell, in canvas and in pane pixels.
+            const int right = (column + 1) * cell < screen_w ? (column + 1) * cell : screen_w;
+            const int x = (column * cell + right) / 2;
+            const int y = row_from_top * cell + cell / 2;
+            const int row = (screen_h - 1 - y) / cell;
+            const unsigned expected = (column + row) % 2 ? second : first;
+            EXPECT_EQ(shown[(y * pane_h / screen_h) * pane_w + x * pane_w / screen_w] & 0xFFFFFF, expected)
+                << "cell " << column << ", " << row_from_top;
+        }
+    }
+    saver_.Terminate();
+    DestroyWindow(saver_.window);
+    saver_.window = nullptr;
+    DestroyWindow(pane);
 }
 
 TEST(SlideshowWithoutDisplay, StepsPaintsAndEndsWithNothingAllocated)
