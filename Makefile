@@ -1,11 +1,12 @@
-# Mossfern's two everyday commands:
+# Mossfern's everyday commands:
 #   make test   installs what is missing, builds both builds, runs every test
 #   make demo   runs the saver on the sample pictures and keeps a screenshot
+#   make dist   makes the release's zip and installer in build/dist
 # and the measurements, `make bench`.
 
 JOBS := $(shell nproc)
 
-.PHONY: test demo bench fuzz deps build native win32 fuzzers clean
+.PHONY: test demo bench fuzz deps build native win32 fuzzers dist clean
 
 test: deps build
 	tools/run-tests
@@ -23,7 +24,7 @@ fuzz: deps
 deps:
 	tools/install-deps
 
-build: native win32 fuzzers
+build: native win32 fuzzers dist
 
 native:
 	cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -36,6 +37,11 @@ win32:
 
 fuzzers:
 	tools/build-fuzz
+
+# The release, into build/dist: Mossfern-<version>-win32.zip and
+# Mossfern-<version>-setup.exe.
+dist: win32
+	cmake --build build/win32 --target dist
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 // Measures the folder scanner on a generated tree: the FileList scan with an
-// accept-all filter against a bare FindFirstFileA/FindNextFileA walk of the
-// same tree in the same run, the list's memory per entry, and the cost of
+// accept-all filter against a bare FindFirstFileW/FindNextFileW walk of the
+// same tree in the same run (the scan searches with the wide calls too, and
+// turns each name into the ANSI code page on top), the list's memory per entry, and the cost of
 // finding the last entry's path.
 //
 //   file_scan_bench.exe TREE-FOLDER
@@ -8,7 +9,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
+#include "common/win32_handles.h"
 #include "files/file_list.h"
 
 namespace {
@@ -30,26 +33,26 @@ int AcceptAll(const char*, void*)
     return 1;
 }
 
-// The plainest walk: search each folder, recurse into subfolders, count files.
-int BareWalk(const char* folder)
+// The plainest walk of the kind the scan makes: search each folder with the
+// wide calls, recurse into subfolders, count files.
+int BareWalk(const wchar_t* folder)
 {
-    char pattern[1024];
-    std::snprintf(pattern, sizeof pattern, "%s\\*", folder);
-    WIN32_FIND_DATAA item;
-    const HANDLE search = FindFirstFileA(pattern, &item);
-    if (search == INVALID_HANDLE_VALUE)
+    wchar_t pattern[1024];
+    std::swprintf(pattern, sizeof pattern / sizeof *pattern, L"%ls\\*", folder);
+    WIN32_FIND_DATAW item;
+    const FindHandle search(FindFirstFileW(pattern, &item));
+    if (!search)
         return 0;
     int files = 0;
     do {
         if (!(item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
             ++files;
-        } else if (std::strcmp(item.cFileName, ".") != 0 && std::strcmp(item.cFileName, "..") != 0) {
-            char subfolder[1024];
-            std::snprintf(subfolder, sizeof subfolder, "%s\\%s", folder, item.cFileName);
+        } else if (std::wcscmp(item.cFileName, L".") != 0 && std::wcscmp(item.cFileName, L"..") != 0) {
+            wchar_t subfolder[1024];
+            std::swprintf(subfolder, sizeof subfolder / sizeof *subfolder, L"%ls\\%ls", folder, item.cFileName);
             files += BareWalk(subfolder);
         }
-    } while (FindNextFileA(search, &item));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &item));
     return files;
 }
 
@@ -58,11 +61,10 @@ int Scan(FileList& list, const char* folder)
     char pattern[1024];
     std::snprintf(pattern, sizeof pattern, "%s\\*", folder);
     list.filter = AcceptAll;
-    const HANDLE thread = list.StartScan(255, pattern);
-    if (thread == nullptr)
+    const KernelHandle thread(list.StartScan(255, pattern));
+    if (!thread)
         return 0;
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    WaitForSingleObject(thread.Get(), INFINITE);
     return list.count;
 }
 
@@ -102,9 +104,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* const tree = argv[1];
+    wchar_t wide_tree[1024];
+    if (MultiByteToWideChar(CP_ACP, 0, tree, -1, wide_tree, 1024) == 0)
+        return 2;
 
     // One of each first, so both find the tree in the file system's caches.
-    const int walked = BareWalk(tree);
+    const int walked = BareWalk(wide_tree);
     int scanned = 0;
     {
         FileList warm;
@@ -119,7 +124,7 @@ int main(int argc, char** argv)
     double best_scan = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         double start = Now();
-        BareWalk(tree);
+        BareWalk(wide_tree);
         const double walk = Now() - start;
         FileList list;
         start = Now();
@@ -129,7 +134,7 @@ int main(int argc, char** argv)
         best_scan = scan < best_scan ? scan : best_scan;
     }
     std::printf("files: %d\n", walked);
-    std::printf("bare FindFirstFileA/FindNextFileA walk: %.1f ms (best of %d)\n", best_walk * 1e3, kRounds);
+    std::printf("bare FindFirstFileW/FindNextFileW walk: %.1f ms (best of %d)\n", best_walk * 1e3, kRounds);
     std::printf("FileList scan, accept-all filter:      %.1f ms (best of %d)\n", best_scan * 1e3, kRounds);
     std::printf("scan / walk ratio: %.3f (goal <= 1.2)\n", best_scan / best_walk);
 
@@ -144,10 +149,11 @@ int main(int argc, char** argv)
         block_bytes += static_cast<long long>(next - first) * static_cast<long long>(sizeof(FileEntry));
     }
     const long long table_bytes = static_cast<long long>(list->block_count) * (sizeof(FileEntry*) + sizeof(int));
-    std::printf("memory per entry: %.1f bytes allocated (entry %u bytes, blocks and table), %.1f bytes measured as"
-                " committed private memory (goal <= 1.2 KB = 1228.8 bytes)\n",
-                static_cast<double>(block_bytes + table_bytes) / list->count, static_cast<unsigned>(sizeof(FileEntry)),
-                static_cast<double>(after - before) / list->count);
+    std::printf(
+        "memory per entry: %.1f bytes allocated (entry %u bytes, blocks and table), %.1f bytes measured as"
+        " committed private memory (goal <= 1.2 KB = 1228.8 bytes)\n",
+        static_cast<double>(block_bytes + table_bytes) / list->count, static_cast<unsigned>(sizeof(FileEntry)),
+        static_cast<double>(after - before) / list->count);
 
     const int last = list->count - 1;
     const int calls = 1000000;

@@ -17,9 +17,8 @@ int main(int argc, char** argv)
         return 2;
     const int peek = std::strcmp(argv[1], "peek") == 0;
     const DWORD end = GetTickCount() + static_cast<DWORD>(std::atoi(argv[2])) * 1000;
-    const HWND window = peek ? CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr,
-                                               nullptr)
-                             : nullptr;
+    const HWND window =
+        peek ? CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr) : nullptr;
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
     while (static_cast<LONG>(end - GetTickCount()) > 0) {
         MSG message;

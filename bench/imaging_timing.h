@@ -20,8 +20,7 @@ constexpr int kBenchRuns = 41;
 class MemcpyReference {
 public:
     MemcpyReference()
-        : source_(static_cast<std::size_t>(kBenchWidth) * kBenchHeight, 0xFF336699u),
-          target_(source_.size(), 0u)
+        : source_(static_cast<std::size_t>(kBenchWidth) * kBenchHeight, 0xFF336699u), target_(source_.size(), 0u)
     {
     }
     void Run() { std::memcpy(target_.data(), source_.data(), source_.size() * 4); }

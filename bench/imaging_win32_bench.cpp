@@ -29,8 +29,7 @@ int main()
     canvas.FillRect(0xFF000000u, 0, 0, kBenchWidth, kBenchHeight);
 
     ReportRatio("TiledImage::StoreImage", 1.0, [&] { tiled.StoreImage(picture, 0, 0); });
-    ReportRatio("TiledImage::DrawTo", 1.0,
-                [&] { tiled.DrawTo(canvas, 0, 0, kBenchWidth, kBenchHeight, 0, 0); });
+    ReportRatio("TiledImage::DrawTo", 1.0, [&] { tiled.DrawTo(canvas, 0, 0, kBenchWidth, kBenchHeight, 0, 0); });
     ReportRatio("  one worker started and waited for, no job", 0, [] { RunBlitJobs(nullptr, 0); });
     ReportRatio("  the store's jobs on the calling thread alone", 0, [&] {
         for (int r = 0; r < tiled.rows; ++r) {

@@ -5,7 +5,11 @@
 #     blit) of a 1920 x 1080 picture, as a ratio to one memcpy of the
 #     canvas (goal <= 4);
 #   - the CPU share of a running full-screen show between its steps (goal
-#     <= 1 % of one core).
+#     <= 1 % of one core);
+#   - the same step on two 1920 x 1080 monitors side by side against one,
+#     both measured in one run on a two-monitor display of its own (Xorg's
+#     dummy driver, with a fresh Wine prefix and server of its own; Xvfb
+#     shows Wine one monitor only).
 # Needs the cross build (build/win32) and the run's wineserver (tools/run-bench).
 # tools/run-bench gives the run a 1920 x 1080 display; on another one the
 # figures are for that display's size, which the first line names.
@@ -17,3 +21,9 @@ export WINEPREFIX
 
 "$top/tools/wine-run" "$build/bench/slideshow_step_bench.exe" 60
 python3 "$top/bench/slideshow_cpu.py" "$top" "$build"
+
+state="$top/build/bench-monitors.env"
+echo "-- two 1920 x 1080 monitors"
+MOSSFERN_MONITORS="1920x1080 1920x1080 right" "$top/tools/test-rig" start "$state"
+trap '"$top/tools/test-rig" stop "$state"' EXIT INT TERM
+( . "$state"; export DISPLAY WINEPREFIX; "$top/tools/wine-run" "$build/bench/slideshow_step_bench.exe" 60 )

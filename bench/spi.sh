@@ -1,13 +1,14 @@
 #!/bin/sh
-# The bundled image plug-in against libjpeg-turbo: the time to decode one
-# 12-megapixel photo-like JPEG, by mossfern_image.spi under Wine (GetPicture
-# from the file to the finished DIB, timed inside the process) and by djpeg
-# natively (the whole run, output thrown away), best of five each, in this
-# one run. Goal: a ratio of at most 3.
+# The bundled image plug-in against libjpeg-turbo's own djpeg: the time to
+# decode one 12-megapixel photo-like JPEG, by mossfern_image.spi under Wine
+# (GetPicture from the file to the finished DIB, timed inside the process;
+# its libjpeg-turbo is cross-built with the i386 SIMD) and by djpeg natively
+# (the whole run, output thrown away), best of nine each, in this one run.
+# Goal: a ratio of at most 1.3.
 set -eu
 build=${MOSSFERN_BUILD:?}
 source=${MOSSFERN_SOURCE:?}
-runs=5
+runs=9
 work="$build/bench/spi"
 mkdir -p "$work"
 
@@ -35,8 +36,8 @@ result=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" \
 best_spi=${result%% *}
 size=${result#* }
 
-awk -v spi="$best_spi" -v djpeg="$best_djpeg" -v size="$size" 'BEGIN {
+awk -v spi="$best_spi" -v djpeg="$best_djpeg" -v size="$size" -v runs="$runs" 'BEGIN {
   djpeg_ms = djpeg / 1000
-  printf "JPEG %s decode, best of 5: mossfern_image.spi under Wine %.1f ms, djpeg (libjpeg-turbo) natively %.1f ms\n", size, spi, djpeg_ms
-  printf "ratio spi/djpeg: %.2f (goal <= 3)\n", spi / djpeg_ms
+  printf "JPEG %s decode, best of %d: mossfern_image.spi under Wine %.1f ms, djpeg (libjpeg-turbo) natively %.1f ms\n", size, runs, spi, djpeg_ms
+  printf "ratio spi/djpeg: %.2f (goal <= 1.3)\n", spi / djpeg_ms
 }'

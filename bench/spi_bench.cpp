@@ -4,6 +4,8 @@
 //
 //   spi_bench.exe PLUGIN PICTURE RUNS
 
+#include "common/local_block.h"
+#include "common/win32_handles.h"
 #include "plugins/susie_exports.h"
 
 #include <windows.h>
@@ -18,15 +20,14 @@ double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LA
     return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// Reads the size from the header, then frees both blocks.
+// Reads the size from the header; both blocks are freed on return.
 void ReleaseBlocks(HLOCAL info, HLOCAL bits, long* width, long* height)
 {
-    const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(LocalLock(info));
+    const LocalBlock info_block(info);
+    const LocalBlock bits_block(bits);
+    const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(info_block.Data());
     *width = header->biWidth;
     *height = header->biHeight;
-    LocalUnlock(info);
-    LocalFree(info);
-    LocalFree(bits);
 }
 
 }  // namespace
@@ -37,12 +38,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: spi_bench PLUGIN PICTURE RUNS\n");
         return 2;
     }
-    const HMODULE plugin = LoadLibraryA(argv[1]);
-    if (plugin == nullptr) {
+    const ModuleHandle plugin(LoadLibraryA(argv[1]));
+    if (!plugin) {
         std::fprintf(stderr, "cannot load %s\n", argv[1]);
         return 1;
     }
-    const GetPictureProc get_picture = FindExport<GetPictureProc>(plugin, "GetPicture");
+    const GetPictureProc get_picture = FindExport<GetPictureProc>(plugin.Get(), "GetPicture");
     const int runs = std::atoi(argv[3]);
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
@@ -67,6 +68,5 @@ int main(int argc, char** argv)
             best = time;
     }
     std::printf("%.1f %ldx%ld\n", best, width, height);
-    FreeLibrary(plugin);
     return 0;
 }

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "common/byte_string.h"
+#include "common/exact_ansi.h"
+#include "common/win32_handles.h"
 #include "files/scan_job.h"
 #include "files/scan_path.h"
 
@@ -15,9 +18,24 @@ namespace {
 const int kFirstBlockCapacity = 256;
 const int kPathCharacters = 1024;
 
-int IsDotName(const char* name)
+// A name of up to MAX_PATH UTF-16 units takes at most two bytes each.
+const int kAnsiNameSize = 2 * MAX_PATH;
+
+int IsDotName(const wchar_t* name)
 {
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+    return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
+}
+
+// The item's name as the ANSI calls take it, or nullptr. The A search calls
+// would hand over a Korean name in code page 932 as "??.png", which opens
+// nothing; the short name opens the same item.
+const char* AnsiItemName(const WIN32_FIND_DATAW& item, char (&name)[kAnsiNameSize])
+{
+    if (ToExactAnsi(item.cFileName, name, kAnsiNameSize))
+        return name;
+    if (item.cAlternateFileName[0] != L'\0' && ToExactAnsi(item.cAlternateFileName, name, kAnsiNameSize))
+        return name;
+    return nullptr;
 }
 
 }  // namespace
@@ -90,32 +108,39 @@ int FileList::ScanFolder(const char* pattern, int depth)
     ScanPath path;
     if (!path.SetPattern(pattern))
         return count;
-    WIN32_FIND_DATAA item;
-    const HANDLE search = FindFirstFileA(pattern, &item);
-    if (search == INVALID_HANDLE_VALUE)
+    wchar_t wide_pattern[kPathCharacters];
+    if (MultiByteToWideChar(CP_ACP, 0, pattern, -1, wide_pattern, kPathCharacters) == 0)
+        return count;
+    WIN32_FIND_DATAW item;
+    const FindHandle search(FindFirstFileW(wide_pattern, &item));
+    if (!search)
         return count;
     do {
         if (stop_requested)
             break;
         ScanItem(path, item, depth);
-    } while (FindNextFileA(search, &item));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &item));
     return count;
 }
 
 // A subfolder is scanned at once, so its files stand where the subfolder
 // stands in its parent's listing. Folders never reach the filter.
-void FileList::ScanItem(ScanPath& path, const WIN32_FIND_DATAA& item, int depth)
+void FileList::ScanItem(ScanPath& path, const WIN32_FIND_DATAW& item, int depth)
 {
+    char ansi_name[kAnsiNameSize];
     if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         if (depth > 0 && !IsDotName(item.cFileName)) {
-            const char* const subfolder = path.SubfolderPattern(item.cFileName);
+            const char* const name = AnsiItemName(item, ansi_name);
+            const char* const subfolder = name != nullptr ? path.SubfolderPattern(name) : nullptr;
             if (subfolder != nullptr)
                 ScanFolder(subfolder, depth - 1);
         }
         return;
     }
-    const char* const file = path.FilePath(item.cFileName);
+    const char* const name = AnsiItemName(item, ansi_name);
+    if (name == nullptr)
+        return;
+    const char* const file = path.FilePath(name);
     if (filter(file, filter_context) != -1)
         Add(file);
 }
@@ -146,8 +171,7 @@ void FileList::AllocateBlock()
     if (free_in_block > 0 || block_capacity < 1)
         return;
     const size_t slots = static_cast<size_t>(block_count) + 1;
-    FileEntry** const grown_blocks =
-        static_cast<FileEntry**>(std::realloc(blocks, slots * sizeof *blocks));
+    FileEntry** const grown_blocks = static_cast<FileEntry**>(std::realloc(blocks, slots * sizeof *blocks));
     if (grown_blocks == nullptr)
         return;
     blocks = grown_blocks;

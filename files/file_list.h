@@ -41,7 +41,11 @@ public:
     void StopScan(HANDLE thread);
 
     // Adds the files of one folder (and of `depth` levels below it) and
-    // returns the whole list's count afterwards.
+    // returns the whole list's count afterwards. The folder is searched with
+    // the wide calls, and each name is written in the ANSI code page as the
+    // A calls that later open it take it: the long name where all of its
+    // characters have an ANSI form, else the item's short 8.3 name; an item
+    // with neither is skipped, as no ANSI path can reach it.
     int ScanFolder(const char* pattern, int depth);
 
     // Appends one entry (the path cut at 1024 characters). 1, or 0 when no
@@ -78,7 +82,7 @@ public:
 
 private:
     static unsigned __stdcall ScanWorker(void* job);
-    void ScanItem(ScanPath& path, const WIN32_FIND_DATAA& item, int depth);
+    void ScanItem(ScanPath& path, const WIN32_FIND_DATAW& item, int depth);
 };
 
 #endif

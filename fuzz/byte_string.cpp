@@ -1,14 +1,20 @@
 // The byte-string helpers under every parser: they run on bytes read from
 // the settings file and on the texts plug-ins hand over, which need not hold
 // a NUL. Each call gets a buffer of exactly the bytes it may read, so a read
-// one byte too far is an AddressSanitizer report.
+// one byte too far is an AddressSanitizer report. The character-aware
+// searches run under a single-byte and a Shift-JIS lead-byte table, each
+// checked against the character starts found by a walk of this file's own.
 #include "common/byte_string.h"
+#include "common/character_search.h"
 #include "fuzz/exact_copy.h"
+#include "tests/support/shift_jis_lead_bytes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +78,66 @@ void CheckChars(const char* text, std::size_t text_length, char ch)
         std::abort();
 }
 
+// Offsets of the characters that start in [text, text + length): a lead
+// byte takes the byte after it unless that is the NUL or lies outside.
+std::vector<std::size_t> CharacterStarts(const char* text, std::size_t length, const LeadByteTable& lead)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < length;) {
+        starts.push_back(i);
+        i += lead.IsLeadByte(text[i]) && i + 1 < length && text[i + 1] != '\0' ? 2 : 1;
+    }
+    return starts;
+}
+
+void CheckCharacters(const char* text, std::size_t text_length, char ch, const LeadByteTable& lead)
+{
+    if (text_length == 0)
+        return;
+    const char* const last = text + text_length - 1;
+    const char* expected = nullptr;
+    int expected_count = 0;
+    for (const std::size_t start : CharacterStarts(text, text_length, lead)) {
+        if (text[start] == ch) {
+            expected = expected != nullptr ? expected : text + start;
+            ++expected_count;
+        }
+    }
+    if (FindCharacter(text, ch, last, lead) != expected || CountCharacter(text, ch, last, lead) != expected_count)
+        std::abort();
+}
+
+// `text` and `term` NUL-terminated (cut at their first NUL).
+void CheckTerms(const char* text, const char* term, char ch, const LeadByteTable& lead)
+{
+    const std::size_t text_length = std::strlen(text);
+    const std::size_t term_length = std::strlen(term);
+    const std::vector<std::size_t> starts = CharacterStarts(text, text_length, lead);
+    const auto is_boundary = [&](std::size_t offset) {
+        if (offset == text_length)
+            return true;
+        for (const std::size_t start : starts) {
+            if (start == offset)
+                return true;
+        }
+        return false;
+    };
+    const char* expected = term_length == 0 ? text : nullptr;
+    const char* expected_last = nullptr;
+    for (const std::size_t start : starts) {
+        if (expected == nullptr && start + term_length <= text_length &&
+            std::memcmp(text + start, term, term_length) == 0 && is_boundary(start + term_length))
+            expected = text + start;
+        if (text[start] == ch)
+            expected_last = text + start;
+    }
+    if (FindTerm(text, term, lead) != expected || FindLastCharacter(text, ch, lead) != expected_last)
+        std::abort();
+}
+
+const LeadByteTable kSingleByte;
+const LeadByteTable kShiftJis = ShiftJisLeadBytes();
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -86,6 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckFindBytes(text, split.text_length, pattern, split.pattern_length);
         CheckCopyAtMost(text, split.text_length);
         CheckChars(text, split.text_length, split.ch);
+        for (const LeadByteTable* lead : {&kSingleByte, &kShiftJis})
+            CheckCharacters(text, split.text_length, split.ch, *lead);
+        const std::string terminated_text(text, split.text_length);
+        const std::string terminated_term(pattern, static_cast<std::size_t>(split.pattern_length));
+        for (const LeadByteTable* lead : {&kSingleByte, &kShiftJis})
+            CheckTerms(terminated_text.c_str(), terminated_term.c_str(), split.ch, *lead);
     }
     std::free(pattern);
     std::free(text);

@@ -1,7 +1,9 @@
 // The bundled plug-in's road from the bytes of a picture file to the DIB it
 // hands over, and on into the saver's conversion: the header read, the
-// decode (stb_image behind the plug-in's own checks), the upright walk and
-// the DIB writer, then ConvertDibToImage32 with the sizes of both blocks.
+// decode (libjpeg-turbo, libpng, giflib, the PSD reader and stb_image, all
+// built with the fuzz flags), the upright walk and the DIB writer, then
+// ConvertDibToImage32 with the sizes of both blocks, and the decode straight
+// into a DIB against the writer's.
 // The file and both DIB blocks are heap blocks of exactly their size, so a
 // read or write outside one is an AddressSanitizer report.
 //
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "fuzz/exact_copy.h"
 #include "imaging/dib_conversion.h"
@@ -23,22 +26,28 @@ namespace {
 
 constexpr long long kFuzzedPixels = 4LL * 1024 * 1024;
 
-// The DIB of a decoded picture, as the plug-in's GetPicture builds it, then
-// converted as the saver converts it.
-void CheckDib(const DecodedPicture& picture)
+// The DIB of a decoded picture, as the DIB writer builds it, then converted
+// as the saver converts it. The plug-in's own road, the decode straight into
+// the DIB's block, must give the same bytes.
+void CheckDib(const unsigned char* file, std::size_t size, const PictureHeader& header,
+              const DecodedPicture& picture)
 {
     const PixelWalk& walk = picture.walk;
     const std::size_t bits_size = DibBitsSize(walk.width, walk.height, picture.bit_count);
     unsigned char* const info = static_cast<unsigned char*>(std::malloc(kDibHeaderSize));
     unsigned char* const bits = static_cast<unsigned char*>(std::malloc(bits_size));
-    if (info != nullptr && bits != nullptr) {
+    unsigned char* const direct = static_cast<unsigned char*>(std::malloc(bits_size));
+    if (info != nullptr && bits != nullptr && direct != nullptr) {
         WriteDibHeader(info, walk.width, walk.height, picture.bit_count);
         WriteDibPixels(bits, picture.bit_count, picture.pixels, picture.channels, walk);
         Image32 image;
         if (ConvertDibToImage32(image, info, kDibHeaderSize, bits, bits_size) != 1 || image.width != walk.width ||
             image.height != walk.height)
             std::abort();
+        if (DecodePictureToDib(file, size, header, nullptr, nullptr, direct) != 0 || std::memcmp(direct, bits, bits_size) != 0)
+            std::abort();
     }
+    std::free(direct);
     std::free(bits);
     std::free(info);
 }
@@ -56,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (header.width <= 0 || header.height <= 0 || header.orientation < 1 || header.orientation > 8)
             std::abort();
         DecodedPicture picture;
-        if (DecodePicture(file, size, &picture) == 0) {
+        if (DecodePicture(file, size, nullptr, &picture) == 0) {
             if (picture.bit_count != 24 && picture.bit_count != 32)
                 std::abort();
-            CheckDib(picture);
+            CheckDib(file, size, header, picture);
             ReleaseDecodedPicture(&picture);
         }
     }

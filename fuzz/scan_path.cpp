@@ -27,8 +27,7 @@ void CheckSubfolderPattern(const char* pattern, const char* name, std::size_t pr
     const std::size_t length = std::strlen(pattern);
     const std::size_t name_length = std::strlen(name);
     if (length > 1023 || length != prefix_length + name_length + 2 ||
-        std::memcmp(pattern + prefix_length, name, name_length) != 0 ||
-        std::strcmp(pattern + length - 2, "\\*") != 0)
+        std::memcmp(pattern + prefix_length, name, name_length) != 0 || std::strcmp(pattern + length - 2, "\\*") != 0)
         std::abort();
 }
 

@@ -8,6 +8,7 @@
 #include "host/app_instance.h"
 #include "host/change_saver_password.h"
 #include "host/command_line.h"
+#include "host/dll_search.h"
 #include "host/run_mode.h"
 #include "settings/settings_dialog.h"
 #include "slideshow/slideshow_saver.h"
@@ -44,6 +45,7 @@ void RunSaver(HINSTANCE instance, SaverMode mode, HWND parent)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    RestrictDllSearch();
     std::srand(GetTickCount());
     app_instance = instance;
     EnterLocalAppData();

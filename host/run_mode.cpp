@@ -10,6 +10,7 @@ struct SwitchRow {
 };
 
 // Searched in this order; a letter matches its row in lower or upper case.
+// clang-format off
 constexpr SwitchRow kSwitchTable[] = {
     {'s', SaverMode::FullScreen},
     {'p', SaverMode::Preview},
@@ -17,6 +18,7 @@ constexpr SwitchRow kSwitchTable[] = {
     {'a', SaverMode::ChangePassword},
     {'t', SaverMode::Test},
 };
+// clang-format on
 
 SaverMode ModeOfLetter(char letter)
 {

@@ -45,8 +45,7 @@ void ScreenSaver::Terminate() {}
 
 void ScreenSaver::Idle() {}
 
-LRESULT ScreenSaver::ApplyBaseRules(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                    MousePosition* last_mouse)
+LRESULT ScreenSaver::ApplyBaseRules(HWND window, UINT message, WPARAM wparam, LPARAM lparam, MousePosition* last_mouse)
 {
     switch (message) {
     case WM_USER:
@@ -188,9 +187,12 @@ int ScreenSaver::CreateSaverWindow(HINSTANCE instance, HWND parent, const char* 
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                   instance, nullptr);
     } else {
-        created = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, class_name, class_name, WS_POPUP, 0, 0,
-                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                  instance, nullptr);
+        // Every monitor, not only the primary one: the virtual screen's origin
+        // is negative when a monitor stands left of or above the primary.
+        created = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, class_name, class_name, WS_POPUP,
+                                  GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
+                                  nullptr, instance, nullptr);
     }
     window = created;
     return window != nullptr ? 1 : 0;

@@ -48,8 +48,7 @@ public:
 protected:
     // The base rules, with the caller's own last mouse position; messages
     // they do not handle go to DefWindowProcA.
-    LRESULT ApplyBaseRules(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                           MousePosition* last_mouse);
+    LRESULT ApplyBaseRules(HWND window, UINT message, WPARAM wparam, LPARAM lparam, MousePosition* last_mouse);
 
 private:
     int RegisterSaverClass();

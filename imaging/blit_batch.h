@@ -1,14 +1,13 @@
 #ifndef MOSSFERN_IMAGING_BLIT_BATCH_H
 #define MOSSFERN_IMAGING_BLIT_BATCH_H
 
-#include <windows.h>
-
+#include "common/win32_handles.h"
 #include "imaging/blit_job.h"
 
 // One worker's share of a job list. The batches live on the stack of the
 // call that starts the workers and outlive them.
 struct BlitBatch {
-    HANDLE thread;  // set once the worker is created
+    KernelHandle thread;  // set once the worker is created; closed with the batch
     unsigned thread_id;
     BlitJob* jobs;
     int job_count;

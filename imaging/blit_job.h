@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "imaging/canvas_area.h"
+
 // How a job combines each source pixel into its destination pixel. A job
 // whose op holds any other value is run as Copy.
 enum class BlitOp : std::uint8_t {
@@ -38,6 +40,11 @@ struct BlitJob {
 // the source and destination corners together. Returns 1 when a pixel is
 // left, else 0.
 int ClipBlitRect(BlitJob& job);
+
+// Cuts the job's destination rectangle to `area` of the destination block,
+// moving the source corner with it, so that the job writes nothing outside
+// the area. Returns 1 when a pixel is left, else 0.
+int ClipBlitToArea(BlitJob& job, const CanvasArea& area);
 
 // The four operations. Each clips its own copy of the job first, so the job
 // in a list never changes. With s a source byte and d a destination byte:

@@ -9,8 +9,8 @@
 
 namespace {
 
-void ConvertRows(Image32& image, const DibInfo& dib, const void* info, std::size_t info_size,
-                 const std::uint8_t* bits, std::int64_t stride)
+void ConvertRows(Image32& image, const DibInfo& dib, const void* info, std::size_t info_size, const std::uint8_t* bits,
+                 std::int64_t stride)
 {
     std::uint32_t palette[256];
     const ColourMasks masks = ReadColourMasks(info, info_size);

@@ -4,10 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "common/window_dc.h"
 #include "imaging/surface_pixels.h"
 
 DibSurface::DibSurface(int surface_width, int surface_height, int bit_count)
-    : bitmap(nullptr), memory_dc(nullptr), bits(nullptr), width(0), height(0), stride(0), row_offsets(nullptr)
+    : bits(nullptr), width(0), height(0), stride(0), row_offsets(nullptr)
 {
     Create(surface_width, surface_height, bit_count);
 }
@@ -31,17 +32,15 @@ int DibSurface::Create(int surface_width, int surface_height, int bit_count)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = static_cast<WORD>(bit_count);
     void* memory = nullptr;
-    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
-    HDC const screen = GetDC(nullptr);
-    memory_dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
+    bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0));
+    memory_dc.Reset(CreateCompatibleDC(WindowDc(nullptr).Get()));
     row_offsets = new (std::nothrow) std::int32_t[surface_height];
     if (!bitmap || !memory || !memory_dc || !row_offsets) {
         Destroy();
         return 0;
     }
     // The bitmap this displaces is the context's stock one; nothing keeps it.
-    SelectObject(memory_dc, bitmap);
+    SelectObject(memory_dc.Get(), bitmap.Get());
     bits = static_cast<std::uint8_t*>(memory);
     width = surface_width;
     height = surface_height;
@@ -72,14 +71,8 @@ void DibSurface::Destroy()
     delete[] row_offsets;
     row_offsets = nullptr;
     // The context goes first: the bitmap is still selected into it.
-    if (memory_dc) {
-        DeleteDC(memory_dc);
-        memory_dc = nullptr;
-    }
-    if (bitmap) {
-        DeleteObject(bitmap);
-        bitmap = nullptr;
-    }
+    memory_dc.Reset();
+    bitmap.Reset();
     bits = nullptr;
     width = 0;
     height = 0;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/win32_handles.h"
+
 // The 24-bit, top-down DIB section that the saver window blits from,
 // selected into a memory device context. Pixels are blue, green, red; rows
 // of stride bytes (width x 3 rounded up to a multiple of 4), row 0 the top
@@ -32,8 +34,8 @@ public:
     // Frees the row table, then deletes the device context and the bitmap.
     void Destroy();
 
-    HBITMAP bitmap;
-    HDC memory_dc;
+    GdiObject<HBITMAP> bitmap;
+    MemoryDc memory_dc;  // declared after the bitmap, so that it goes first
     std::uint8_t* bits;  // owned by bitmap
     std::int32_t width;
     std::int32_t height;

@@ -12,15 +12,15 @@ namespace {
 // leave its placement to the system.
 void StartWorker(BlitBatch& batch, DWORD_PTR processor)
 {
-    batch.thread = reinterpret_cast<HANDLE>(
-        _beginthreadex(nullptr, 0, BlitWorker, &batch, CREATE_SUSPENDED, &batch.thread_id));
+    batch.thread.Reset(
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, BlitWorker, &batch, CREATE_SUSPENDED, &batch.thread_id)));
     if (!batch.thread) {
         return;
     }
     if (processor != 0) {
-        SetThreadAffinityMask(batch.thread, processor);
+        SetThreadAffinityMask(batch.thread.Get(), processor);
     }
-    ResumeThread(batch.thread);
+    ResumeThread(batch.thread.Get());
 }
 
 }  // namespace
@@ -44,8 +44,7 @@ void RunBlitJobs(BlitJob* jobs, int count)
     }
     for (const BlitBatch& batch : batches) {
         if (batch.thread) {
-            WaitForSingleObject(batch.thread, INFINITE);
-            CloseHandle(batch.thread);
+            WaitForSingleObject(batch.thread.Get(), INFINITE);
         }
     }
 }

@@ -54,8 +54,8 @@ void PackRow24(std::uint8_t* row, const std::uint32_t* pixels, int width)
 
 }  // namespace
 
-void ClearSurfacePixels(std::uint8_t* bits, const std::int32_t* row_offsets, int width, int height,
-                        std::uint8_t blue, std::uint8_t green, std::uint8_t red)
+void ClearSurfacePixels(std::uint8_t* bits, const std::int32_t* row_offsets, int width, int height, std::uint8_t blue,
+                        std::uint8_t green, std::uint8_t red)
 {
     if (width <= 0 || height <= 0) {
         return;

@@ -10,8 +10,8 @@
 // a width or height of 0 or less.
 
 // Writes the colour into every pixel.
-void ClearSurfacePixels(std::uint8_t* bits, const std::int32_t* row_offsets, int width, int height,
-                        std::uint8_t blue, std::uint8_t green, std::uint8_t red);
+void ClearSurfacePixels(std::uint8_t* bits, const std::int32_t* row_offsets, int width, int height, std::uint8_t blue,
+                        std::uint8_t green, std::uint8_t red);
 
 // Writes width x height pixels of Image32 layout turned upside down, so that
 // row 0 of the image (its bottom line) lands on the surface's last row; the

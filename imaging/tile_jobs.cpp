@@ -29,9 +29,11 @@ int MakeStoreJob(TiledImage& image, const Image32& source, int src_x, int src_y,
     }
     tile->used_width = static_cast<std::int32_t>(std::min<std::int64_t>(size, source.width - x));
     tile->used_height = static_cast<std::int32_t>(std::min<std::int64_t>(size, source.height - y));
+    // clang-format off
     job = BlitJob{tile->pixels, source.pixels, source.width, source.height, tile->width, tile->height,
                   tile->used_width, tile->used_height, static_cast<std::int32_t>(src_x + x),
                   static_cast<std::int32_t>(src_y + y), 0, 0, BlitOp::Copy, kJobAlpha};
+    // clang-format on
     return 1;
 }
 
@@ -56,8 +58,10 @@ int MakeDrawJob(const TiledImage& image, Image32& dest, int dst_x, int dst_y, in
     if (!tile) {
         return 0;
     }
+    // clang-format off
     job = BlitJob{dest.pixels, tile->pixels, tile->width, tile->height, dest.width, dest.height,
                   tile->used_width, tile->used_height, 0, 0, static_cast<std::int32_t>(dst_x + x),
                   static_cast<std::int32_t>(dst_y + y), BlitOp::Copy, kJobAlpha};
+    // clang-format on
     return 1;
 }

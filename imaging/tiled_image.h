@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "imaging/canvas_area.h"
 #include "imaging/image32.h"
 #include "imaging/tile.h"
 #include "imaging/tile_pool.h"
@@ -41,6 +42,10 @@ public:
     // of the picture onto dest, the window's corner at (dst_x, dst_y); what
     // falls outside dest is cut off.
     void DrawTo(Image32& dest, int dst_x, int dst_y, int width, int height, int src_x, int src_y);
+    // Draws the whole picture onto dest with its corner at (dst_x, dst_y),
+    // keeping only what falls inside `area` of dest: a picture cut to one
+    // monitor's part of a canvas that spans several.
+    void DrawWithin(Image32& dest, int dst_x, int dst_y, const CanvasArea& area);
 
     std::int32_t columns;
     std::int32_t rows;

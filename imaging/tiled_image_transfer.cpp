@@ -44,13 +44,12 @@ void TiledImage::StoreImage(const Image32& source, int src_x, int src_y)
         return;
     }
     TransferTiles(std::int64_t{columns} * rows, [&](std::int64_t i, BlitJob& job) {
-        return MakeStoreJob(*this, source, src_x, src_y, static_cast<int>(i % columns),
-                            static_cast<int>(i / columns), job);
+        return MakeStoreJob(*this, source, src_x, src_y, static_cast<int>(i % columns), static_cast<int>(i / columns),
+                            job);
     });
 }
 
-void TiledImage::DrawTo(Image32& dest, int dst_x, int dst_y, int window_width, int window_height, int src_x,
-                        int src_y)
+void TiledImage::DrawTo(Image32& dest, int dst_x, int dst_y, int window_width, int window_height, int src_x, int src_y)
 {
     if (tile_count == 0) {
         return;
@@ -58,5 +57,17 @@ void TiledImage::DrawTo(Image32& dest, int dst_x, int dst_y, int window_width, i
     const TileSpan span = DrawSpan(*this, window_width, window_height, src_x, src_y);
     TransferTiles(span.columns * span.rows, [&](std::int64_t i, BlitJob& job) {
         return MakeDrawJob(*this, dest, dst_x, dst_y, src_x, src_y, i % span.columns, i / span.columns, job);
+    });
+}
+
+void TiledImage::DrawWithin(Image32& dest, int dst_x, int dst_y, const CanvasArea& area)
+{
+    if (tile_count == 0) {
+        return;
+    }
+    const TileSpan span = DrawSpan(*this, width, height, 0, 0);
+    TransferTiles(span.columns * span.rows, [&](std::int64_t i, BlitJob& job) {
+        return MakeDrawJob(*this, dest, dst_x, dst_y, 0, 0, i % span.columns, i / span.columns, job) &&
+               ClipBlitToArea(job, area);
     });
 }

@@ -1,6 +1,7 @@
 #include "plugins/extension_list.h"
 
 #include "common/byte_string.h"
+#include "common/character_search.h"
 
 #include <cstring>
 
@@ -54,40 +55,48 @@ int AppendExtensionPiece(char* list, const char* piece)
     return 1;
 }
 
-void RemoveSeparators(char* list)
+void RemoveSeparators(char* list, const LeadByteTable& lead)
 {
-    char* const first = std::strchr(list, '*');
+    char* end = list + std::strlen(list);
+    const char* const first = FindCharacter(list, '*', end, lead);
     if (first == nullptr)
         return;
-    char* search = first + 1;
-    for (;;) {
-        char* const star = std::strchr(search, '*');
-        if (star == nullptr)
+    // `previous` is the character before `p`; both start characters.
+    char* previous = list + (first - list);
+    char* p = previous + 1;
+    while (p < end) {
+        if (*p != '*' || previous + 1 != p || !IsSeparator(*previous)) {
+            previous = p;
+            p = list + (NextCharacter(p, end, lead) - list);
+            continue;
+        }
+        const char separator[2] = {*previous, '\0'};
+        ReplaceAll(previous, separator, "", lead);
+        end = list + std::strlen(list);
+        // The asterisk now stands where the separator stood; the character
+        // after it is passed over, as a search from the asterisk's former
+        // place would pass it.
+        previous += 1;
+        if (previous >= end)
             return;
-        const char separator[2] = {star[-1], '\0'};
-        if (IsSeparator(separator[0]))
-            ReplaceAll(star - 1, separator, "");
-        // The search goes on after the place the asterisk held before any
-        // removal, so after a removal the byte that followed it is skipped.
-        search = star + 1;
+        p = list + (NextCharacter(previous, end, lead) - list);
     }
 }
 
-int ReplaceAll(char* text, const char* pattern, const char* replacement)
+int ReplaceAll(char* text, const char* pattern, const char* replacement, const LeadByteTable& lead)
 {
-    if (text == nullptr || pattern == nullptr)
+    if (text == nullptr || pattern == nullptr || pattern[0] == '\0')
         return 0;
     if (replacement == nullptr)
         replacement = "";
-    const int pattern_length = static_cast<int>(std::strlen(pattern));
-    char* const end = text + std::strlen(text);
-    char* const found = FindBytes(text, pattern, pattern_length, end);
-    if (found == nullptr)
+    const char* const match = FindTerm(text, pattern, lead);
+    if (match == nullptr)
         return 0;
-    char* const rest = found + pattern_length;
+    char* const found = text + (match - text);
+    char* const rest = found + std::strlen(pattern);
     // The later occurrences go first, so the move below shifts text that is
     // already final.
-    ReplaceAll(rest, pattern, replacement);
+    ReplaceAll(rest, pattern, replacement, lead);
     const size_t replacement_length = std::strlen(replacement);
     std::memmove(found + replacement_length, rest, std::strlen(rest) + 1);
     std::memcpy(found, replacement, replacement_length);

@@ -6,6 +6,13 @@
 // the pieces are run together into one list, the separators in front of the
 // asterisks are taken out ("*.jpg*.jpeg*.jpe"), and a path matches when its
 // extension begins with one of the list's ".xxx" segments.
+//
+// The separator search reads the list as ANSI text whose lead bytes `lead`
+// gives: the second byte of a Shift-JIS character can be '\\', '@' or '['
+// (ソ, ー), which is no separator. The '.' and '*' searches need no table:
+// neither byte is ever the second byte of a character.
+
+#include "common/lead_byte_table.h"
 
 // Size of the buffer the pieces are gathered in, NUL included.
 constexpr int kExtensionListSize = 4000;
@@ -17,18 +24,20 @@ constexpr int kExtensionListSize = 4000;
 int AppendExtensionPiece(char* list, const char* piece);
 
 // Takes out the separator in front of every asterisk but the first, by
-// replacing that byte with nothing from its position to the end of the list
-// (so every later occurrence of the same byte goes too). Separators are the
-// bytes 0x00-0x2F, 0x3A-0x40 and 0x5B-0x60: ASCII punctuation, space and
-// control characters; digits, letters and bytes from 0x7B up stay.
-void RemoveSeparators(char* list);
+// replacing that character with nothing from its position to the end of the
+// list (so every later occurrence of the same character goes too).
+// Separators are the single-byte characters 0x00-0x2F, 0x3A-0x40 and
+// 0x5B-0x60: ASCII punctuation, space and control characters; digits,
+// letters, bytes from 0x7B up and the bytes of double-byte characters stay.
+// After a removal the character that followed the asterisk is not looked at.
+void RemoveSeparators(char* list, const LeadByteTable& lead);
 
-// Replaces every non-overlapping occurrence of `pattern` in `text`, from its
-// start to its NUL, with `replacement` (nullptr counts as ""). The buffer
-// must have room when the replacement is longer than the pattern. Returns 1
-// when something was replaced, 0 otherwise (also for a null text or
-// pattern).
-int ReplaceAll(char* text, const char* pattern, const char* replacement);
+// Replaces every non-overlapping occurrence of `pattern` as whole characters
+// of `text` (CharacterSearch's FindTerm), from its start to its NUL, with
+// `replacement` (nullptr counts as ""). The buffer must have room when the
+// replacement is longer than the pattern. Returns 1 when something was
+// replaced, 0 otherwise (also for a null text or an empty or null pattern).
+int ReplaceAll(char* text, const char* pattern, const char* replacement, const LeadByteTable& lead);
 
 // 1 when the extension of `path` begins, ignoring ASCII case, with one of
 // the ".xxx" segments of `extensions` (a segment runs from a "." to the next

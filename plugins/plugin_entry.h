@@ -1,9 +1,12 @@
 #ifndef MOSSFERN_PLUGINS_PLUGIN_ENTRY_H
 #define MOSSFERN_PLUGINS_PLUGIN_ENTRY_H
 
+#include "common/win32_handles.h"
 #include "plugins/susie_exports.h"
 
 #include <windows.h>
+
+#include <memory>
 
 // One loaded plug-in, a link of the manager's chain. The chain's two end
 // markers are entries too, with `loaded` 0; walks stop at them.
@@ -15,8 +18,8 @@ struct PluginEntry {
     GetPictureInfoProc GetPictureInfo;  // kept, never called
     GetPictureProc GetPicture;
     ConfigurationDlgProc ConfigurationDlg;  // optional: none when not exported
-    HMODULE module;
-    char* extensions;  // such as "*.jpg*.jpeg"; owned by the manager
+    ModuleHandle module;  // freed with the entry
+    std::unique_ptr<char[]> extensions;  // such as "*.jpg*.jpeg"
     PluginEntry* next;
     PluginEntry* prev;
 };

@@ -1,17 +1,21 @@
 #include "plugins/plugin_manager.h"
 
+#include "common/ansi_lead_bytes.h"
 #include "common/byte_string.h"
+#include "common/character_search.h"
+#include "common/win32_handles.h"
+#include "host/dll_search.h"
 #include "plugins/extension_list.h"
 
 #include <windows.h>
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
 constexpr int kScanDepth = 3;
-constexpr DWORD kScanWaitMs = 30000;
 constexpr int kMaxPlugins = 64;
 constexpr int kPluginBlockCapacity = 128;
 
@@ -19,39 +23,12 @@ constexpr int kPluginBlockCapacity = 128;
 // behind a header of another program's (MacBinary's is 128 bytes).
 constexpr LONG_PTR kPictureOffsets[] = {0, 128, 256, 384, 512};
 
+// The text after the path's last backslash character: a Shift-JIS name such
+// as 表.spi holds a 0x5C byte that is no backslash.
 const char* FileNameOf(const char* path)
 {
-    const char* const slash = std::strrchr(path, '\\');
+    const char* const slash = FindLastCharacter(path, '\\', AnsiLeadBytes());
     return slash != nullptr ? slash + 1 : path;
-}
-
-void FreeBlock(HLOCAL block)
-{
-    if (block != nullptr)
-        LocalFree(block);
-}
-
-// Locks both blocks that a successful GetPicture handed over. A plug-in may
-// claim success and hand over no block, or one that cannot be locked; that
-// counts as a failure, and whatever was handed over is freed. Returns the
-// pixel pointer, or nullptr.
-void* LockPicture(HLOCAL info_handle, HLOCAL pixel_handle, BITMAPINFO** info, DWORD* bits_size, DWORD* info_size)
-{
-    void* const info_block = info_handle != nullptr ? LocalLock(info_handle) : nullptr;
-    void* const pixel_block = pixel_handle != nullptr ? LocalLock(pixel_handle) : nullptr;
-    if (info_block == nullptr || pixel_block == nullptr) {
-        if (info_block != nullptr)
-            LocalUnlock(info_handle);
-        if (pixel_block != nullptr)
-            LocalUnlock(pixel_handle);
-        FreeBlock(info_handle);
-        FreeBlock(pixel_handle);
-        return nullptr;
-    }
-    *info = static_cast<BITMAPINFO*>(info_block);
-    *bits_size = static_cast<DWORD>(LocalSize(pixel_handle));
-    *info_size = static_cast<DWORD>(LocalSize(info_handle));
-    return pixel_block;
 }
 
 }  // namespace
@@ -73,21 +50,18 @@ PluginManager::~PluginManager()
     Free();
 }
 
-void PluginManager::Load(const char* pattern)
+void PluginManager::Load(const char* pattern, DWORD scan_wait_ms)
 {
     plugin_count = 0;
     filter = PluginFileFilter;
     filter_context = this;
     block_capacity = kPluginBlockCapacity;
-    HANDLE const thread = StartScan(kScanDepth, pattern);
-    if (thread != nullptr) {
-        // A scan that outlasts the wait is stopped, and its real end awaited,
-        // before the list is read: the worker then can neither change the
-        // entries read below nor outlive the manager.
-        if (WaitForSingleObject(thread, kScanWaitMs) != WAIT_OBJECT_0)
-            StopScan(thread);
-        CloseHandle(thread);
-    }
+    const KernelHandle thread(StartScan(kScanDepth, pattern));
+    // A scan that outlasts the wait is stopped, and its real end awaited,
+    // before the list is read: the worker then can neither change the
+    // entries read below nor outlive the manager.
+    if (thread && WaitForSingleObject(thread.Get(), scan_wait_ms) != WAIT_OBJECT_0)
+        StopScan(thread.Get());
     const int tried = count < kMaxPlugins ? count : kMaxPlugins;
     for (int i = 0; i < tried; ++i)
         LoadPlugin(PathAt(i));
@@ -95,19 +69,18 @@ void PluginManager::Load(const char* pattern)
 
 void PluginManager::LoadPlugin(const char* path)
 {
-    HMODULE const module = LoadLibraryA(path);
-    if (module == nullptr)
+    ModuleHandle loaded(LoadPluginLibrary(path));
+    if (!loaded)
         return;
     PluginEntry* const plugin = new (std::nothrow) PluginEntry();
-    if (plugin == nullptr) {
-        FreeLibrary(module);
+    if (plugin == nullptr)
         return;
-    }
+    HMODULE const module = loaded.Get();
+    plugin->module = std::move(loaded);
     plugin->prev = plugin_tail.prev;
     plugin->next = &plugin_tail;
     plugin_tail.prev->next = plugin;
     plugin_tail.prev = plugin;
-    plugin->module = module;
     plugin->loaded = 1;
     CopyAtMost(plugin->name, FileNameOf(path), sizeof plugin->name - 1);
     plugin->GetPicture = FindExport<GetPictureProc>(module, "GetPicture");
@@ -115,7 +88,6 @@ void PluginManager::LoadPlugin(const char* path)
     plugin->GetPluginInfo = FindExport<GetPluginInfoProc>(module, "GetPluginInfo");
     plugin->IsSupported = FindExport<IsSupportedProc>(module, "IsSupported");
     plugin->ConfigurationDlg = FindExport<ConfigurationDlgProc>(module, "ConfigurationDlg");
-    plugin->extensions = nullptr;
     BuildExtensionList(plugin);
     ++plugin_count;
 }
@@ -135,17 +107,17 @@ int PluginManager::BuildExtensionList(PluginEntry* plugin)
                 break;
         }
     }
-    RemoveSeparators(list);
+    RemoveSeparators(list, AnsiLeadBytes());
     const size_t length = std::strlen(list);
-    plugin->extensions = new (std::nothrow) char[length + 1];
+    plugin->extensions.reset(new (std::nothrow) char[length + 1]);
     if (plugin->extensions != nullptr)
-        std::memcpy(plugin->extensions, list, length + 1);
+        std::memcpy(plugin->extensions.get(), list, length + 1);
     return 1;
 }
 
 int PluginManager::MatchesExtension(const char* path, const PluginEntry* plugin) const
 {
-    return plugin != nullptr ? MatchesExtensionList(path, plugin->extensions) : 0;
+    return plugin != nullptr ? MatchesExtensionList(path, plugin->extensions.get()) : 0;
 }
 
 int PluginManager::IsSupported(const char* path) const
@@ -157,7 +129,7 @@ int PluginManager::IsSupported(const char* path) const
     return -1;
 }
 
-void* PluginManager::Decode(const char* path, BITMAPINFO** info, DWORD* bits_size, DWORD* info_size) const
+int PluginManager::Decode(const char* path, LocalBlock& info, LocalBlock& bits) const
 {
     for (const PluginEntry* plugin = plugin_head.next; plugin != nullptr && plugin->loaded != 0;
          plugin = plugin->next) {
@@ -166,14 +138,22 @@ void* PluginManager::Decode(const char* path, BITMAPINFO** info, DWORD* bits_siz
         for (const LONG_PTR offset : kPictureOffsets) {
             HLOCAL info_handle = nullptr;
             HLOCAL pixel_handle = nullptr;
-            if (plugin->GetPicture(path, offset, kSusieFileInput, &info_handle, &pixel_handle, DecodeProgress, 0) != 0)
+            if (plugin->GetPicture(path, offset, kSusieFileInput, &info_handle, &pixel_handle, DecodeProgress, 0) !=
+                SusieSuccess)
                 continue;
-            void* const bits = LockPicture(info_handle, pixel_handle, info, bits_size, info_size);
-            if (bits != nullptr)
-                return bits;
+            // A plug-in may claim success and hand over no block, or one that
+            // cannot be locked: that counts as a failure, and whatever was
+            // handed over is freed.
+            LocalBlock info_block(info_handle);
+            LocalBlock pixel_block(pixel_handle);
+            if (!info_block || !pixel_block)
+                continue;
+            info = std::move(info_block);
+            bits = std::move(pixel_block);
+            return 1;
         }
     }
-    return nullptr;
+    return 0;
 }
 
 PluginEntry* PluginManager::PluginAt(int index) const
@@ -189,7 +169,7 @@ PluginEntry* PluginManager::PluginAt(int index) const
 int PluginManager::CallConfigurationDlg(HWND parent, int function, PluginEntry* plugin) const
 {
     if (plugin == nullptr || plugin->ConfigurationDlg == nullptr)
-        return -1;
+        return SusieNotProvided;
     return plugin->ConfigurationDlg(parent, function);
 }
 
@@ -198,11 +178,8 @@ void PluginManager::Unload()
     PluginEntry* plugin = &plugin_head;
     while (plugin != nullptr) {
         PluginEntry* const next = plugin->next;
-        if (plugin->loaded == 1) {
-            FreeLibrary(plugin->module);
-            delete[] plugin->extensions;
-            delete plugin;
-        }
+        if (plugin->loaded == 1)
+            delete plugin;  // with it go its module and its extension list
         plugin = next;
     }
     // Linking the markers again leaves no pointer to a freed entry, so a

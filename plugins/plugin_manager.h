@@ -1,6 +1,7 @@
 #ifndef MOSSFERN_PLUGINS_PLUGIN_MANAGER_H
 #define MOSSFERN_PLUGINS_PLUGIN_MANAGER_H
 
+#include "common/local_block.h"
 #include "files/file_list.h"
 #include "plugins/plugin_entry.h"
 
@@ -19,10 +20,14 @@ public:
     PluginManager(const PluginManager&) = delete;
     PluginManager& operator=(const PluginManager&) = delete;
 
+    // How long Load waits for the plug-in scan.
+    static constexpr DWORD kScanWaitMs = 30000;
+
     // Scans `pattern` ("folder\*") and three levels of subfolders, waits up
-    // to 30 s for the scan, then loads the first 64 files it kept. Called
-    // once, before anything else.
-    void Load(const char* pattern);
+    // to `scan_wait_ms` for the scan (a scan still running then is stopped),
+    // then loads the first 64 files it kept. Called once, before anything
+    // else. Only tests wait less than the saver's 30 s.
+    void Load(const char* pattern, DWORD scan_wait_ms = kScanWaitMs);
 
     // 1 when a loaded plug-in claims the path's extension, else -1.
     int IsSupported(const char* path) const;
@@ -31,11 +36,10 @@ public:
 
     // Asks the plug-ins that claim the path, in chain order, each at the
     // offsets 0, 128, 256, 384 and 512, for a DIB. The first success wins:
-    // the result is the locked pixel block, `*info` the locked info block,
-    // and the two sizes the blocks' LocalSize. The caller unlocks and frees
-    // both (LocalHandle finds the handles). Nullptr when nothing decoded;
-    // the outputs are then left as they were.
-    void* Decode(const char* path, BITMAPINFO** info, DWORD* bits_size, DWORD* info_size) const;
+    // 1, with `info` holding the BITMAPINFO block and `bits` the pixel
+    // block, both locked, to be unlocked and freed when the caller lets them
+    // go. 0 when nothing decoded; both are then left as they were.
+    int Decode(const char* path, LocalBlock& info, LocalBlock& bits) const;
 
     // The index-th loaded plug-in in chain order; none outside
     // 0 .. plugin_count - 1.

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "plugins/susie_result.h"
+
 // Picture data without its pixels, filled by GetPictureInfo. Plug-ins lay it
 // out with 1-byte packing: 4 + 4 + 4 + 4 + 2 + 2 + 2 + 4 = 26 bytes.
 #pragma pack(push, 1)
@@ -21,19 +23,6 @@ struct PictureInfo {
     HLOCAL hInfo;  // text information or none; the caller frees it
 };
 #pragma pack(pop)
-
-// Results of GetPictureInfo and GetPicture.
-enum SusieResult {
-    SusieNotProvided = -1,
-    SusieSuccess = 0,
-    SusieAborted = 1,  // the progress callback asked to stop
-    SusieUnknownFormat = 2,
-    SusieBrokenData = 3,
-    SusieOutOfMemory = 4,
-    SusieMemoryError = 5,
-    SusieReadError = 6,
-    SusieInternalError = 8,
-};
 
 // The input selector of GetPictureInfo and GetPicture is the lowest three
 // bits of their flag: 0 for a file path with the offset at which the picture

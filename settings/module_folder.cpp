@@ -1,6 +1,7 @@
 #include "settings/module_folder.h"
 
-#include <cstring>
+#include "common/ansi_lead_bytes.h"
+#include "common/character_search.h"
 
 char* ModuleFolder(HMODULE module)
 {
@@ -10,8 +11,9 @@ char* ModuleFolder(HMODULE module)
     if (GetModuleFileNameA(module, folder, sizeof folder) == 0)
         folder[0] = '\0';
     folder[sizeof folder - 1] = '\0';  // older systems leave a cut path unterminated
-    char* end = folder + std::strlen(folder);
-    while (end > folder && end[-1] != '\\')
-        *--end = '\0';
+    // Everything up to the last backslash character stays: a saver named
+    // 写真表示.scr holds a 0x5C byte inside 表 that is no backslash.
+    const char* const slash = FindLastCharacter(folder, '\\', AnsiLeadBytes());
+    folder[slash != nullptr ? slash - folder + 1 : 0] = '\0';
     return folder;
 }

@@ -1,8 +1,6 @@
 #include "settings/settings_dialog.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "plugins/plugin_manager.h"
 #include "resources/resource_ids.h"
@@ -23,27 +21,15 @@ constexpr int kTextSize = 1024;
 Settings dialog_settings;
 
 // Built on the procedure's first call and destroyed at process exit, so the
-// plug-ins stay loaded while the dialog (and any plug-in dialog) is up. The
-// storage is static, so building it needs no allocation that could fail.
-alignas(PluginManager) unsigned char dialog_plugins_storage[sizeof(PluginManager)];
-PluginManager* dialog_plugins = nullptr;
+// plug-ins stay loaded while the dialog (and any plug-in dialog) is up.
+PluginManager& DialogPlugins()
+{
+    static PluginManager dialog_plugins;
+    return dialog_plugins;
+}
 
 // Control 1005, taken once when the dialog opens.
 HWND plugin_list = nullptr;
-
-void DestroyDialogPlugins()
-{
-    dialog_plugins->~PluginManager();
-    dialog_plugins = nullptr;
-}
-
-void ConstructDialogPlugins()
-{
-    if (dialog_plugins)
-        return;
-    dialog_plugins = new (dialog_plugins_storage) PluginManager;
-    std::atexit(DestroyDialogPlugins);
-}
 
 void EnableControl(HWND window, int id, bool enable)
 {
@@ -54,28 +40,29 @@ void EnableControl(HWND window, int id, bool enable)
 PluginEntry* SelectedPlugin()
 {
     const int selection = static_cast<int>(SendMessageA(plugin_list, CB_GETCURSEL, 0, 0));
-    return dialog_plugins->PluginAt(selection);
+    return DialogPlugins().PluginAt(selection);
 }
 
 // Loads the plug-ins of the configured folder and lists them; list item i is
 // plug-in i. The scan may take up to 30 s, before the dialog shows.
 void FillPluginList(HWND window)
 {
+    PluginManager& plugins = DialogPlugins();
     char pattern[kTextSize];
     std::snprintf(pattern, sizeof pattern, "%s\\*", dialog_settings.plugin_folder);
-    dialog_plugins->Load(pattern);
+    plugins.Load(pattern);
 
     plugin_list = GetDlgItem(window, IDC_PLUGIN_LIST);
-    for (int i = 0; i < dialog_plugins->plugin_count; ++i) {
-        if (const PluginEntry* plugin = dialog_plugins->PluginAt(i))
+    for (int i = 0; i < plugins.plugin_count; ++i) {
+        if (const PluginEntry* plugin = plugins.PluginAt(i))
             SendMessageA(plugin_list, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(plugin->name));
     }
     SendMessageA(plugin_list, CB_SETCURSEL, 0, 0);
 
-    const PluginEntry* first = dialog_plugins->PluginAt(0);
+    const PluginEntry* first = plugins.PluginAt(0);
     if (first && !first->ConfigurationDlg)
         EnableControl(window, IDC_PLUGIN_SETTING, false);
-    if (dialog_plugins->plugin_count == 0) {
+    if (plugins.plugin_count == 0) {
         EnableControl(window, IDC_PLUGIN_SETTING, false);
         EnableControl(window, IDC_PLUGIN_ABOUT, false);
     }
@@ -122,7 +109,7 @@ void OnPluginSelected(HWND window)
 
 void OnPluginSetting(HWND window)
 {
-    dialog_plugins->CallConfigurationDlg(window, 1, SelectedPlugin());
+    DialogPlugins().CallConfigurationDlg(window, 1, SelectedPlugin());
 }
 
 // A plug-in that shows no about box of its own (it has no ConfigurationDlg,
@@ -130,7 +117,7 @@ void OnPluginSetting(HWND window)
 void OnPluginAbout(HWND window)
 {
     PluginEntry* plugin = SelectedPlugin();
-    if (!plugin || dialog_plugins->CallConfigurationDlg(window, 0, plugin) == 0)
+    if (!plugin || DialogPlugins().CallConfigurationDlg(window, 0, plugin) == 0)
         return;
     // Zeroed, so a plug-in that has no description shows an empty box rather
     // than whatever the stack held.
@@ -174,7 +161,7 @@ void OnCommand(HWND window, int id, int notification)
 
 INT_PTR CALLBACK SettingsDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM)
 {
-    ConstructDialogPlugins();
+    DialogPlugins();  // built on the first call, whatever the message
     switch (message) {
     case WM_INITDIALOG:
         return OnInitDialog(window);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/byte_string.h"
+#include "common/character_search.h"
 
 namespace {
 
@@ -15,45 +16,46 @@ void CopyPiece(char (&piece)[kPieceSize], const char* begin, const char* end)
     CopyAtMost(piece, begin, length < kPieceSize - 1 ? static_cast<int>(length) : kPieceSize - 1);
 }
 
-// The end of the piece that starts at `begin`: the next `separator`, or the
-// string's NUL at `last`.
-const char* PieceEnd(const char* begin, char separator, const char* last)
+// The end of the piece that starts at `begin`: the next `separator`
+// character, or the string's NUL at `last`.
+const char* PieceEnd(const char* begin, char separator, const char* last, const LeadByteTable& lead)
 {
-    const char* found = FindChar(begin, separator, last);
+    const char* found = FindCharacter(begin, separator, last, lead);
     return found != nullptr ? found : last;
 }
 
 }  // namespace
 
-int MatchAllTerms(const char* text, const char* alternative)
+int MatchAllTerms(const char* text, const char* alternative, const LeadByteTable& lead)
 {
     const char* const last = alternative + std::strlen(alternative);
-    const int terms = CountChar(alternative, '&', last) + 1;
+    const int terms = CountCharacter(alternative, '&', last, lead) + 1;
     int found = 0;
     const char* start = alternative;
     for (int i = 0; i < terms; ++i) {
-        const char* const end = PieceEnd(start, '&', last);
+        const char* const end = PieceEnd(start, '&', last, lead);
         char term[kPieceSize];
         CopyPiece(term, start, end);
-        if (std::strstr(text, term) != nullptr)
+        if (FindTerm(text, term, lead) != nullptr)
             ++found;
         start = end < last ? end + 1 : last;
     }
     return found == terms ? 1 : 0;
 }
 
-int MatchExpression(const char* text, const char* expression)
+int MatchExpression(const char* text, const char* expression, const LeadByteTable& lead)
 {
     const char* const last = expression + std::strlen(expression);
-    const int alternatives = CountChar(expression, '|', last) + 1;
+    const int alternatives = CountCharacter(expression, '|', last, lead) + 1;
     const char* start = expression;
     for (int i = 0; i < alternatives; ++i) {
-        const char* const end = PieceEnd(start, '|', last);
+        const char* const end = PieceEnd(start, '|', last, lead);
         char alternative[kPieceSize];
         CopyPiece(alternative, start, end);
-        const int matched = std::strchr(alternative, '&') != nullptr
-                                ? MatchAllTerms(text, alternative)
-                                : (std::strstr(text, alternative) != nullptr ? 1 : 0);
+        const char* const alternative_last = alternative + std::strlen(alternative);
+        const int matched = FindCharacter(alternative, '&', alternative_last, lead) != nullptr
+                                ? MatchAllTerms(text, alternative, lead)
+                                : (FindTerm(text, alternative, lead) != nullptr ? 1 : 0);
         if (matched)
             return 1;
         start = end < last ? end + 1 : last;

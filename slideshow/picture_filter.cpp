@@ -13,5 +13,5 @@ int PictureFilter(const char* path, void* context)
 
 int SlideshowSaver::KeywordTest(const char* path) const
 {
-    return TestPathKeywords(path, settings.picture_folder, settings.ok_words, settings.ng_words);
+    return TestPathKeywords(path, settings.picture_folder, settings.ok_words, settings.ng_words, lead_bytes);
 }

@@ -1,6 +1,8 @@
 // Stepping through the shuffled order with the three-picture cache.
 #include "slideshow/slideshow_saver.h"
 
+#include <utility>
+
 #include "imaging/tiled_image.h"
 
 void SlideshowSaver::StepPicture()
@@ -43,9 +45,9 @@ int SlideshowSaver::PrefetchPictures()
     } else if (current_index == previous_cached_index && n >= 3) {
         TurnSlots(previous_picture, next_picture, previous_index);
     } else {
-        LoadPictureInto(pictures.PathAt(current_index), current_picture);
-        LoadPictureInto(pictures.PathAt(next_index), next_picture);
-        LoadPictureInto(pictures.PathAt(previous_index), previous_picture);
+        LoadPictureInto(pictures.PathAt(current_index), current_picture.get());
+        LoadPictureInto(pictures.PathAt(next_index), next_picture.get());
+        LoadPictureInto(pictures.PathAt(previous_index), previous_picture.get());
     }
     current_cached_index = current_index;
     next_cached_index = next_index;
@@ -57,11 +59,9 @@ int SlideshowSaver::PrefetchPictures()
 
 // `ahead` holds the new current picture; the old current one moves to
 // `behind`, whose old slot comes free and takes the picture at `fresh_index`.
-void SlideshowSaver::TurnSlots(TiledImage*& ahead, TiledImage*& behind, int fresh_index)
+void SlideshowSaver::TurnSlots(std::unique_ptr<TiledImage>& ahead, std::unique_ptr<TiledImage>& behind, int fresh_index)
 {
-    TiledImage* const free_slot = behind;
-    behind = current_picture;
-    current_picture = ahead;
-    ahead = free_slot;
-    LoadPictureInto(pictures.PathAt(fresh_index), ahead);
+    std::swap(behind, current_picture);
+    std::swap(current_picture, ahead);
+    LoadPictureInto(pictures.PathAt(fresh_index), ahead.get());
 }

@@ -36,7 +36,7 @@ int MergeSort(int* items, int n, OrderComparison compare)
     // the two blocks.
     int* from = items;
     int* to = scratch;
-    for (int width = 1; width < n; width = width > n / 2 ? n : width * 2) {
+    for (int width = 1; width < n; width = (width > n / 2) ? n : width * 2) {
         for (int low = 0; low < n; low += 2 * width) {
             const int middle = low + width < n ? low + width : n;
             const int high = middle + width < n ? middle + width : n;

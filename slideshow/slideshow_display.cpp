@@ -1,6 +1,7 @@
 // Putting the current picture on screen: canvas, screen surface, window.
 #include "slideshow/slideshow_saver.h"
 
+#include "common/window_dc.h"
 #include "imaging/dib_surface.h"
 #include "imaging/image32.h"
 #include "imaging/tiled_image.h"
@@ -11,18 +12,14 @@ void SlideshowSaver::ShowCurrentPicture()
     if (!DisplayReady())
         return;
     screen_surface->Clear(0, 0, 0, screen_surface->width, screen_surface->height);
-    // Drawn unscaled over whatever earlier pictures left: the canvas is never
-    // cleared, and an empty slot draws nothing.
-    const int width = current_picture->width;
-    const int height = current_picture->height;
-    const int x = PlaceOnAxis(screen_width, width);
-    const int y = PlaceOnAxis(screen_height, height);
-    current_picture->DrawTo(*canvas, x, y, width, height, 0, 0);
+    // Drawn unscaled over whatever earlier pictures left, on one monitor and
+    // cut to it: the canvas is never cleared, and an empty slot draws nothing.
+    const Placement placement = PlacePicture(monitor_layout, current_picture->width, current_picture->height);
+    current_picture->DrawWithin(*canvas, placement.x, placement.y, placement.monitor);
     screen_surface->CopyFromImage32(canvas->width, canvas->height, canvas->pixels);
 
-    const HDC dc = GetDC(window);
-    BlitSurface(dc);
-    ReleaseDC(window, dc);
+    const WindowDc dc(window);
+    BlitSurface(dc.Get());
 }
 
 void SlideshowSaver::Paint(HDC dc, PAINTSTRUCT*)
@@ -38,9 +35,9 @@ void SlideshowSaver::BlitSurface(HDC dc) const
 {
     SetStretchBltMode(dc, HALFTONE);
     if (screen_width == window_width && screen_height == window_height) {
-        BitBlt(dc, 0, 0, screen_width, screen_height, screen_surface->memory_dc, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, screen_width, screen_height, screen_surface->memory_dc.Get(), 0, 0, SRCCOPY);
     } else {
-        StretchBlt(dc, 0, 0, window_width, window_height, screen_surface->memory_dc, 0, 0, screen_width,
+        StretchBlt(dc, 0, 0, window_width, window_height, screen_surface->memory_dc.Get(), 0, 0, screen_width,
                    screen_height, SRCCOPY);
     }
 }

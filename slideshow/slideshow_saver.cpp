@@ -2,21 +2,28 @@
 // and destruction.
 #include "slideshow/slideshow_saver.h"
 
-#include <mmsystem.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
-#include "imaging/dib_surface.h"
-#include "imaging/image32.h"
-#include "imaging/tile_pool.h"
-#include "imaging/tiled_image.h"
+#include "host/dll_search.h"
+#include "settings/module_folder.h"
 #include "slideshow/picture_filter.h"
 #include "slideshow/random_order.h"
-#include "settings/module_folder.h"
+#include "slideshow/system_monitor_layout.h"
 
 namespace {
+
+using TimeGetTimeFunction = DWORD(WINAPI*)();
+
+// timeGetTime seeds the shuffle. Its DLL is no known DLL that Windows always
+// takes from the system folder, so it is not imported but loaded from there.
+DWORD MultimediaTime()
+{
+    static const auto time_get_time =
+        reinterpret_cast<TimeGetTimeFunction>(reinterpret_cast<void*>(FindSystemExport("winmm.dll", "timeGetTime")));
+    return time_get_time != nullptr ? time_get_time() : GetTickCount();
+}
 
 // Opened by its bare name: the entry made the user's local application-data
 // folder the current directory.
@@ -35,13 +42,6 @@ constexpr int kInitialTiles = 10;
 // A settings folder (at most 1023 bytes) with "\*" behind it.
 constexpr int kPatternSize = 1024 + 2;
 
-template <typename T>
-void DeleteOwned(T*& object)
-{
-    delete object;
-    object = nullptr;
-}
-
 // `folder` followed by "\*", the form the folder scans take. A folder that
 // already ends in a backslash gets a second one, which the scan passes on.
 void FolderPattern(char (&pattern)[kPatternSize], const char* folder)
@@ -49,9 +49,9 @@ void FolderPattern(char (&pattern)[kPatternSize], const char* folder)
     std::snprintf(pattern, sizeof pattern, "%s\\*", folder);
 }
 
-TiledImage* NewSlot(TilePool* pool)
+std::unique_ptr<TiledImage> NewSlot(TilePool* pool)
 {
-    TiledImage* const slot = new (std::nothrow) TiledImage();
+    std::unique_ptr<TiledImage> slot(new (std::nothrow) TiledImage());
     if (slot != nullptr)
         slot->pool = pool;
     return slot;
@@ -66,18 +66,25 @@ RECT ClientRect(HWND window)
 
 }  // namespace
 
+// The members go after this, in the order their declaration gives.
 SlideshowSaver::~SlideshowSaver()
 {
     EndScan();
-    FreeOwned();
 }
 
 int SlideshowSaver::Initialize()
 {
-    std::srand(timeGetTime());
-    const RECT screen = ClientRect(GetDesktopWindow());
-    screen_width = screen.right - screen.left;
-    screen_height = screen.bottom - screen.top;
+    std::srand(MultimediaTime());
+    // The full-screen window covers every monitor, and so does the canvas;
+    // a preview or the test window shows the desktop's canvas shrunk.
+    if (run_mode == SaverMode::FullScreen) {
+        monitor_layout = SystemMonitorLayout();
+    } else {
+        const RECT screen = ClientRect(GetDesktopWindow());
+        monitor_layout = WholeCanvasLayout(screen.right - screen.left, screen.bottom - screen.top);
+    }
+    screen_width = monitor_layout.width;
+    screen_height = monitor_layout.height;
     const RECT client = ClientRect(window);
     window_width = client.right - client.left;
     window_height = client.bottom - client.top;
@@ -85,11 +92,11 @@ int SlideshowSaver::Initialize()
 
     LoadSettings(settings, kSettingsFile, instance);
 
-    screen_surface = new (std::nothrow) DibSurface(screen_width, screen_height, 24);
-    canvas = new (std::nothrow) Image32();
+    screen_surface.reset(new (std::nothrow) DibSurface(screen_width, screen_height, 24));
+    canvas.reset(new (std::nothrow) Image32());
     if (canvas != nullptr && canvas->Create(screen_width, screen_height))
         canvas->FillRect(0xFF000000u, 0, 0, canvas->width, canvas->height);
-    scan_thread = nullptr;
+    scan_thread.Reset();
 
     // The plug-ins must all be loaded before the picture scan asks them.
     char pattern[kPatternSize];
@@ -99,12 +106,12 @@ int SlideshowSaver::Initialize()
     pictures.filter = PictureFilter;
     pictures.filter_context = this;
     FolderPattern(pattern, settings.picture_folder);
-    scan_thread = pictures.StartScan(kScanDepth, pattern);
+    scan_thread.Reset(pictures.StartScan(kScanDepth, pattern));
 
-    tile_pool = new (std::nothrow) TilePool(kTileSize, kInitialTiles);
-    current_picture = NewSlot(tile_pool);
-    next_picture = NewSlot(tile_pool);
-    previous_picture = NewSlot(tile_pool);
+    tile_pool.reset(new (std::nothrow) TilePool(kTileSize, kInitialTiles));
+    current_picture = NewSlot(tile_pool.get());
+    next_picture = NewSlot(tile_pool.get());
+    previous_picture = NewSlot(tile_pool.get());
 
     current_index = 0;
     ticks_per_picture = kTicksPerPicture;
@@ -112,9 +119,13 @@ int SlideshowSaver::Initialize()
     previous_index = 1;
 
     // Short of memory the saver still runs and closes as usual, on the
-    // window's black background.
-    if (!DisplayReady())
-        FreeOwned();
+    // window's black background. Without slots it decodes nothing either;
+    // the rest is freed with the saver.
+    if (!DisplayReady()) {
+        current_picture.reset();
+        next_picture.reset();
+        previous_picture.reset();
+    }
     return 1;
 }
 
@@ -127,23 +138,22 @@ void SlideshowSaver::Idle()
 
 void SlideshowSaver::FinishScan()
 {
-    if (scan_thread != nullptr) {
+    if (scan_thread) {
         DWORD code = 0;
-        if (GetExitCodeThread(scan_thread, &code) && code == STILL_ACTIVE)
+        if (GetExitCodeThread(scan_thread.Get(), &code) && code == STILL_ACTIVE)
             return;
-        CloseHandle(scan_thread);
     }
-    scan_thread = nullptr;
+    scan_thread.Reset();
 
     // The list is complete now and changes no more.
     const int n = pictures.count;
-    order = new (std::nothrow) int[n > 0 ? n : 1];
+    order.reset(new (std::nothrow) int[n > 0 ? n : 1]);
     if (order != nullptr) {
         for (int i = 0; i < n; ++i)
             order[i] = i;
         // Without memory for the sort's scratch block the order stays as
         // scanned, still a permutation.
-        MergeSort(order, n, CompareRandomly);
+        MergeSort(order.get(), n, CompareRandomly);
     }
     order_position = 0;
     phase = 1;
@@ -157,15 +167,14 @@ void SlideshowSaver::Terminate()
 
 void SlideshowSaver::EndScan()
 {
-    if (scan_thread == nullptr)
+    if (!scan_thread)
         return;
     // A scan of a huge tree may outlast the wait. It uses the pictures, the
     // plug-ins and the settings, which are freed soon after this, so it is
     // told to stop and waited for until it really has.
-    if (WaitForSingleObject(scan_thread, kScanWaitMs) != WAIT_OBJECT_0)
-        pictures.StopScan(scan_thread);
-    CloseHandle(scan_thread);
-    scan_thread = nullptr;
+    if (WaitForSingleObject(scan_thread.Get(), kScanWaitMs) != WAIT_OBJECT_0)
+        pictures.StopScan(scan_thread.Get());
+    scan_thread.Reset();
 }
 
 int SlideshowSaver::PictureCount() const
@@ -176,20 +185,6 @@ int SlideshowSaver::PictureCount() const
 int SlideshowSaver::DisplayReady() const
 {
     return screen_surface != nullptr && screen_surface->bits != nullptr && canvas != nullptr &&
-           canvas->pixels != nullptr && tile_pool != nullptr && current_picture != nullptr &&
-           next_picture != nullptr && previous_picture != nullptr;
-}
-
-// In the order of destruction: every slot gives its tiles back to the pool,
-// so the slots go first and the pool last.
-void SlideshowSaver::FreeOwned()
-{
-    DeleteOwned(next_picture);
-    DeleteOwned(previous_picture);
-    DeleteOwned(current_picture);
-    DeleteOwned(screen_surface);
-    DeleteOwned(canvas);
-    delete[] order;
-    order = nullptr;
-    DeleteOwned(tile_pool);
+           canvas->pixels != nullptr && tile_pool != nullptr && current_picture != nullptr && next_picture != nullptr &&
+           previous_picture != nullptr;
 }

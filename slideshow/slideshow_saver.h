@@ -3,16 +3,20 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "common/ansi_lead_bytes.h"
+#include "common/win32_handles.h"
 #include "files/file_list.h"
 #include "host/screen_saver.h"
+#include "imaging/dib_surface.h"
+#include "imaging/image32.h"
+#include "imaging/tile_pool.h"
+#include "imaging/tiled_image.h"
 #include "plugins/plugin_manager.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-
-class DibSurface;
-class Image32;
-class TilePool;
-class TiledImage;
+#include "slideshow/monitor_layout.h"
 
 // The saver that shows the pictures of a folder tree, one after another,
 // unscaled, onto a desktop-sized canvas that is never cleared.
@@ -22,9 +26,12 @@ class TiledImage;
 // before the current one, the current one and the one after it) so that a
 // step in either direction costs one decode.
 //
-// The members are destroyed in reverse order of declaration, which puts
-// `plugins` before `pictures` before `settings`: the scan worker reads all
-// three, and it has ended by then.
+// The members are destroyed in reverse order of declaration, and they are
+// declared for the order the saver's end needs: the three slots first (each
+// gives its tiles back to the pool), then the screen surface, the canvas,
+// the order and the pool; then `plugins` (the plug-ins are unloaded), then
+// `pictures`, then `settings`. The scan worker reads the last three; the
+// destructor has ended it before any member goes.
 class SlideshowSaver : public ScreenSaver {
 public:
     SlideshowSaver() = default;
@@ -56,11 +63,23 @@ public:
     // A value that is no list index, so the first prefetch loads all three.
     static constexpr int kNoIndex = -1;
 
+    // The ANSI code page's lead bytes, read on the window's thread before
+    // the scan worker that searches the paths starts.
+    const LeadByteTable& lead_bytes = AnsiLeadBytes();
+    // Declared first, so that they go last.
+    Settings settings = {};
+    FileList pictures;
+    PluginManager plugins;
+
     int step_direction = 1;
     int screen_width = 0;
     int screen_height = 0;
     int window_width = 0;
     int window_height = 0;
+    // The canvas's monitors: in full screen every monitor of the virtual
+    // screen, which the canvas covers; in the preview pane and the test
+    // window one, the whole desktop-sized canvas.
+    MonitorLayout monitor_layout = {};
     int current_index = 0;
     int next_index = 0;
     int previous_index = 0;
@@ -68,29 +87,27 @@ public:
     int next_cached_index = kNoIndex;
     int previous_cached_index = kNoIndex;
     int prefetch_busy = 0;
-    TilePool* tile_pool = nullptr;
-    DibSurface* screen_surface = nullptr;
-    Image32* canvas = nullptr;
-    TiledImage* current_picture = nullptr;
-    TiledImage* next_picture = nullptr;
-    TiledImage* previous_picture = nullptr;
-    int* order = nullptr;
     int order_position = 0;
-    HANDLE scan_thread = nullptr;
+    KernelHandle scan_thread;  // none once the worker has been seen to end
     int ticks_per_picture = 0;
     int ticks_left = 0;
     int phase = 0;
-    Settings settings = {};
-    FileList pictures;
-    PluginManager plugins;
+
+    // Owned, and declared in the reverse of the order in which they go.
+    std::unique_ptr<TilePool> tile_pool;
+    std::unique_ptr<int[]> order;
+    std::unique_ptr<Image32> canvas;
+    std::unique_ptr<DibSurface> screen_surface;
+    std::unique_ptr<TiledImage> current_picture;
+    std::unique_ptr<TiledImage> previous_picture;
+    std::unique_ptr<TiledImage> next_picture;
 
 private:
     LRESULT OnKeyDown(WPARAM key);
     LRESULT OnMouseWheel(WPARAM wparam);
     void StepAtOnce(int direction);
-    void TurnSlots(TiledImage*& ahead, TiledImage*& behind, int fresh_index);
+    void TurnSlots(std::unique_ptr<TiledImage>& ahead, std::unique_ptr<TiledImage>& behind, int fresh_index);
     void OpenCurrentPicture();
-    void FreeOwned();
     int DisplayReady() const;
     void BlitSurface(HDC dc) const;
     void EndScan();

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef MOSSFERN_SPI_DIB_WRITER_H
+#define MOSSFERN_SPI_DIB_WRITER_H
 
 #include "spi/pixel_walk.h"
 
@@ -26,3 +27,5 @@ void WriteDibHeader(unsigned char* info, int width, int height, int bit_count);
 // has one; 32 needs one (2 or 4 channels). Padding bytes are zero.
 void WriteDibPixels(unsigned char* bits, int bit_count, const unsigned char* pixels, int channels,
                     const PixelWalk& walk);
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef MOSSFERN_SPI_EXIF_ORIENTATION_H
+#define MOSSFERN_SPI_EXIF_ORIENTATION_H
 
 #include <cstddef>
 
@@ -7,3 +8,5 @@
 // cameras store a photo as the sensor read it and record here how to turn it
 // upright. Reads no byte at or beyond data + size.
 int ReadExifOrientation(const unsigned char* data, std::size_t size);
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef MOSSFERN_SPI_IMAGE_FORMAT_H
+#define MOSSFERN_SPI_IMAGE_FORMAT_H
 
 #include <cstddef>
 
@@ -9,3 +10,5 @@ enum class ImageFormat { Unknown, Jpeg, Png, Gif, Bmp, Tga, Psd, Pnm };
 // The format whose signature the first `size` bytes at `data` carry, or
 // Unknown. Reads no byte at or beyond data + size.
 ImageFormat SniffImageFormat(const unsigned char* data, std::size_t size);
+
+#endif

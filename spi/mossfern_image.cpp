@@ -2,12 +2,14 @@
 // They only move bytes between Win32 and the portable decoder: reading the
 // file, local-memory blocks, the progress callback and the about box.
 
+#include "spi/about_text.h"
+#include "spi/block_prefault.h"
 #include "spi/dib_blocks.h"
 #include "spi/image_format.h"
 #include "spi/picture_decoder.h"
 #include "spi/picture_input.h"
 #include "spi/plugin_info.h"
-#include "spi/spi_result.h"
+#include "plugins/susie_result.h"
 #include "plugins/susie_exports.h"
 
 #include <windows.h>
@@ -17,12 +19,24 @@ namespace {
 // IsSupported looks at no more than the 2 KiB that a host hands over.
 const std::size_t kHeaderBytes = 2048;
 
-// The three stages at which the host may stop a decode.
-const int kProgressStages = 2;
+// The host hears of a decode in stored rows, out of the picture's rows and
+// one more step for building the DIB: (0, total) before the decode, then
+// after every group of rows (JPEG) or once the rows are done (the other
+// formats), and (total, total) when the blocks are ready.
+struct HostProgress {
+    ProgressCallback callback;
+    LONG_PTR data;
+    int total;
+};
 
-int Stopped(ProgressCallback progress, int done, LONG_PTR data)
+int Stopped(const HostProgress& progress, int done)
 {
-    return progress != nullptr && progress(done, kProgressStages, data) != 0;
+    return progress.callback != nullptr && progress.callback(done, progress.total, progress.data) != 0;
+}
+
+int RowsDone(void* context, int rows)
+{
+    return Stopped(*static_cast<const HostProgress*>(context), rows);
 }
 
 }  // namespace
@@ -49,15 +63,15 @@ __declspec(dllexport) int WINAPI IsSupported(LPCSTR, DWORD dw)
 __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG_PTR len, unsigned int flag, PictureInfo* info)
 {
     if (info == nullptr)
-        return kSpiInternalError;
+        return SusieInternalError;
     PictureInput input;
     int result = OpenPictureInput(buf, len, flag, &input);
-    if (result != kSpiSuccess)
+    if (result != SusieSuccess)
         return result;
     PictureHeader header;
     result = ReadPictureHeader(input.data, input.size, &header);
     ClosePictureInput(&input);
-    if (result != kSpiSuccess)
+    if (result != SusieSuccess)
         return result;
     const PixelWalk walk = OrientationWalk(header.orientation, header.width, header.height);
     info->left = 0;
@@ -66,45 +80,47 @@ __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG_PTR len, unsign
     info->height = walk.height;
     info->x_density = 0;
     info->y_density = 0;
-    info->colorDepth = static_cast<short>(header.has_alpha ? 32 : 24);
+    info->colorDepth = static_cast<short>(header.bit_count);
     info->hInfo = nullptr;
-    return kSpiSuccess;
+    return SusieSuccess;
 }
 
 __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned int flag, HLOCAL* pHBInfo,
                                             HLOCAL* pHBm, ProgressCallback progress, LONG_PTR lData)
 {
     if (pHBInfo == nullptr || pHBm == nullptr)
-        return kSpiInternalError;
-    if (Stopped(progress, 0, lData))
-        return kSpiAborted;
+        return SusieInternalError;
     PictureInput input;
     int result = OpenPictureInput(buf, len, flag, &input);
-    if (result != kSpiSuccess)
+    if (result != SusieSuccess)
         return result;
-    DecodedPicture picture;
-    result = DecodePicture(input.data, input.size, &picture);
+    PictureHeader header;
+    result = ReadPictureHeader(input.data, input.size, &header);
+    HostProgress host_progress = {progress, lData, result == SusieSuccess ? header.height + 1 : 0};
+    if (result == SusieSuccess && Stopped(host_progress, 0))
+        result = SusieAborted;
+    // The blocks come first, so that a JPEG decodes straight into its DIB.
+    LocalBlock info;
+    LocalBlock bits;
+    if (result == SusieSuccess) {
+        const PixelWalk shown = OrientationWalk(header.orientation, header.width, header.height);
+        result = AllocateDibBlocks(shown.width, shown.height, header.bit_count, &info, &bits);
+    }
+    if (result == SusieSuccess) {
+        unsigned char* const pixels = static_cast<unsigned char*>(bits.Data());
+        BlockPrefault prefault(pixels, bits.Size());
+        const WriteGate gate = prefault.Gate();
+        const ProgressHook hook = {RowsDone, &host_progress};
+        result = DecodePictureToDib(input.data, input.size, header, &hook, &gate, pixels);
+    }
     ClosePictureInput(&input);
-    if (result != kSpiSuccess)
+    if (result != SusieSuccess)
         return result;
-    if (Stopped(progress, 1, lData)) {
-        ReleaseDecodedPicture(&picture);
-        return kSpiAborted;
-    }
-    HLOCAL info = nullptr;
-    HLOCAL bits = nullptr;
-    result = MakeDibBlocks(picture, &info, &bits);
-    ReleaseDecodedPicture(&picture);
-    if (result != kSpiSuccess)
-        return result;
-    if (Stopped(progress, kProgressStages, lData)) {
-        LocalFree(info);
-        LocalFree(bits);
-        return kSpiAborted;
-    }
-    *pHBInfo = info;
-    *pHBm = bits;
-    return kSpiSuccess;
+    if (Stopped(host_progress, host_progress.total))
+        return SusieAborted;
+    *pHBInfo = info.Release();
+    *pHBm = bits.Release();
+    return SusieSuccess;
 }
 
 // 0: the about box; the plug-in has no settings, so 1 (and anything else)
@@ -112,11 +128,11 @@ __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned i
 __declspec(dllexport) int WINAPI ConfigurationDlg(HWND parent, int fnc)
 {
     if (fnc != 0)
-        return kSpiNotProvided;
-    char text[256];
-    CopyPluginInfo(1, text, sizeof text);
+        return SusieNotProvided;
+    char text[1024];
+    FormatAboutText(text, sizeof text);
     MessageBoxA(parent, text, "mossfern_image.spi", MB_OK | MB_ICONINFORMATION);
-    return kSpiSuccess;
+    return SusieSuccess;
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 #include "spi/picture_input.h"
 
-#include "spi/spi_result.h"
+#include "common/win32_handles.h"
+#include "plugins/susie_result.h"
 #include "plugins/susie_exports.h"
 
 #include <climits>
@@ -18,42 +19,42 @@ int ReadAll(HANDLE file, unsigned char* data, std::size_t size)
         const DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
         DWORD got = 0;
         if (!ReadFile(file, data, piece, &got, nullptr) || got == 0)
-            return kSpiReadError;
+            return SusieReadError;
         data += got;
         size -= got;
     }
-    return kSpiSuccess;
+    return SusieSuccess;
 }
 
 int ReadFileFrom(HANDLE file, LONG_PTR offset, PictureInput* input)
 {
     LARGE_INTEGER file_size;
     if (!GetFileSizeEx(file, &file_size))
-        return kSpiReadError;
+        return SusieReadError;
     if (offset < 0)
-        return kSpiReadError;
+        return SusieReadError;
     if (offset >= file_size.QuadPart)
-        return kSpiUnknownFormat;
+        return SusieUnknownFormat;
     // The decoder counts bytes in int; no picture file comes near 2 GiB.
     const long long size = file_size.QuadPart - offset;
     if (size > INT_MAX)
-        return kSpiOutOfMemory;
+        return SusieOutOfMemory;
     LARGE_INTEGER start;
     start.QuadPart = offset;
     if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
-        return kSpiReadError;
+        return SusieReadError;
     unsigned char* data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
     if (data == nullptr)
-        return kSpiOutOfMemory;
+        return SusieOutOfMemory;
     const int result = ReadAll(file, data, static_cast<std::size_t>(size));
-    if (result != kSpiSuccess) {
+    if (result != SusieSuccess) {
         std::free(data);
         return result;
     }
     input->data = data;
     input->size = static_cast<std::size_t>(size);
     input->owned = data;
-    return kSpiSuccess;
+    return SusieSuccess;
 }
 
 }  // namespace
@@ -64,25 +65,23 @@ int OpenPictureInput(LPCSTR buf, LONG_PTR len, unsigned flag, PictureInput* inpu
     input->size = 0;
     input->owned = nullptr;
     if (buf == nullptr)
-        return kSpiUnknownFormat;
+        return SusieUnknownFormat;
     switch (flag & kSusieInputMask) {
     case kMemoryInput:
         if (len <= 0)
-            return kSpiUnknownFormat;
+            return SusieUnknownFormat;
         input->data = reinterpret_cast<const unsigned char*>(buf);
         input->size = static_cast<std::size_t>(len);
-        return kSpiSuccess;
+        return SusieSuccess;
     case kSusieFileInput: {
-        const HANDLE file = CreateFileA(buf, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return kSpiReadError;
-        const int result = ReadFileFrom(file, len, input);
-        CloseHandle(file);
-        return result;
+        const FileHandle file(CreateFileA(buf, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!file)
+            return SusieReadError;
+        return ReadFileFrom(file.Get(), len, input);
     }
     default:
-        return kSpiUnknownFormat;
+        return SusieUnknownFormat;
     }
 }
 

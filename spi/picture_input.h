@@ -1,4 +1,5 @@
-#pragma once
+#ifndef MOSSFERN_SPI_PICTURE_INPUT_H
+#define MOSSFERN_SPI_PICTURE_INPUT_H
 
 #include <windows.h>
 
@@ -22,3 +23,5 @@ void ClosePictureInput(PictureInput* input);
 // IsSupported's file-handle form: up to `size` bytes from the handle's
 // current position, which is left as it was. Returns the count read.
 std::size_t PeekFileHeader(HANDLE file, unsigned char* buffer, std::size_t size);
+
+#endif

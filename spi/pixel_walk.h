@@ -1,4 +1,5 @@
-#pragma once
+#ifndef MOSSFERN_SPI_PIXEL_WALK_H
+#define MOSSFERN_SPI_PIXEL_WALK_H
 
 #include <cstddef>
 
@@ -19,3 +20,5 @@ struct PixelWalk {
 // stored picture of `width` x `height` pixels. Orientations 5 to 8 swap the
 // shown width and height.
 PixelWalk OrientationWalk(int orientation, int width, int height);
+
+#endif

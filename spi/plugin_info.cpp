@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "mossfern_version.h"
+
 namespace {
 
 const char* const kInfoTexts[] = {
     "00IN",
-    "Mossfern image plug-in 1.0 (JPEG, PNG, GIF, BMP, TGA, PSD, PNM) by the Mossfern developers",
+    "Mossfern image plug-in " MOSSFERN_VERSION_TEXT " (JPEG, PNG, GIF, BMP, TGA, PSD, PNM) by the Mossfern developers",
     "*.jpg;*.jpeg;*.jpe;*.jfif", "JPEG file",
     "*.png", "PNG file",
     "*.gif", "GIF file (first frame)",

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef MOSSFERN_SPI_PLUGIN_INFO_H
+#define MOSSFERN_SPI_PLUGIN_INFO_H
 
 // The bundled plug-in's info texts, as GetPluginInfo hands them out:
 //   0 the interface version, "00IN" (image import)
@@ -8,3 +9,5 @@
 // a NUL) and returns the number of characters copied; 0, with the buffer
 // untouched, when that number does not exist or there is no room at all.
 int CopyPluginInfo(int number, char* buffer, int size);
+
+#endif

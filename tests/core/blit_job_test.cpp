@@ -14,8 +14,21 @@ BlitJob MakeJob(std::uint32_t* dst, int dst_width, int dst_height, const std::ui
                 int src_height, int width, int height, int src_x, int src_y, int dst_x, int dst_y,
                 BlitOp op = BlitOp::Copy, std::uint8_t alpha = 128)
 {
+    // clang-format off
     return BlitJob{dst, src, src_width, src_height, dst_width, dst_height, width, height,
                    src_x, src_y, dst_x, dst_y, op, alpha};
+    // clang-format on
+}
+
+// The rectangle a clipped job is left with.
+void ExpectRect(const BlitJob& job, int width, int height, int src_x, int src_y, int dst_x, int dst_y)
+{
+    EXPECT_EQ(job.width, width);
+    EXPECT_EQ(job.height, height);
+    EXPECT_EQ(job.src_x, src_x);
+    EXPECT_EQ(job.src_y, src_y);
+    EXPECT_EQ(job.dst_x, dst_x);
+    EXPECT_EQ(job.dst_y, dst_y);
 }
 
 TEST(ClipBlitRect, CutsToBothBlocksMovingTheCornersTogether)
@@ -26,6 +39,7 @@ TEST(ClipBlitRect, CutsToBothBlocksMovingTheCornersTogether)
         int left;  // 0: nothing left
         int width_left, height_left, src_x_left, src_y_left, dst_x_left, dst_y_left;
     };
+    // clang-format off
     const Case cases[] = {
         {"inside both", 10, 10, 20, 20, 4, 5, 1, 2, 3, 4, 1, 4, 5, 1, 2, 3, 4},
         {"left of the destination", 10, 10, 20, 20, 6, 6, 0, 0, -3, 0, 1, 3, 6, 3, 0, 0, 0},
@@ -43,20 +57,62 @@ TEST(ClipBlitRect, CutsToBothBlocksMovingTheCornersTogether)
         {"corners at the ends of the 32-bit range", 10, 10, 20, 20, INT_MAX, INT_MAX, INT_MIN, 0, INT_MAX, 0, 0, 0, 0, 0, 0, 0, 0},
         {"huge rectangle from far outside", 10, 10, 20, 20, INT_MAX, INT_MAX, INT_MIN + 1, INT_MIN + 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BlitJob job = MakeJob(nullptr, c.dst_w, c.dst_h, nullptr, c.src_w, c.src_h, c.width, c.height, c.src_x,
-                              c.src_y, c.dst_x, c.dst_y);
+        BlitJob job = MakeJob(nullptr, c.dst_w, c.dst_h, nullptr, c.src_w, c.src_h, c.width, c.height, c.src_x, c.src_y,
+                              c.dst_x, c.dst_y);
         ASSERT_EQ(ClipBlitRect(job), c.left);
-        if (c.left) {
-            EXPECT_EQ(job.width, c.width_left);
-            EXPECT_EQ(job.height, c.height_left);
-            EXPECT_EQ(job.src_x, c.src_x_left);
-            EXPECT_EQ(job.src_y, c.src_y_left);
-            EXPECT_EQ(job.dst_x, c.dst_x_left);
-            EXPECT_EQ(job.dst_y, c.dst_y_left);
-        }
+        if (c.left)
+            ExpectRect(job, c.width_left, c.height_left, c.src_x_left, c.src_y_left, c.dst_x_left, c.dst_y_left);
     }
+}
+
+TEST(ClipBlitToArea, KeepsOnlyTheDestinationPixelsInsideTheArea)
+{
+    // A 128 x 128 tile job drawn at (dst_x, dst_y), cut to the area at
+    // (100, 50) of 300 x 200: a monitor's part of a wider canvas.
+    const CanvasArea area{100, 50, 300, 200};
+    struct Case {
+        const char* name;
+        int dst_x, dst_y;
+        int left;  // 0: nothing left
+        int width_left, height_left, src_x_left, src_y_left, dst_x_left, dst_y_left;
+    };
+    const Case cases[] = {
+        {"wholly inside", 150, 60, 1, 128, 128, 0, 0, 150, 60},
+        {"across the left edge", 40, 60, 1, 68, 128, 60, 0, 100, 60},
+        {"across the bottom edge", 150, 0, 1, 128, 78, 0, 50, 150, 50},
+        {"across the right and top edges", 350, 200, 1, 50, 50, 0, 0, 350, 200},
+        {"larger than the area on every side", 100, 50, 1, 128, 128, 0, 0, 100, 50},
+        {"ending on the left edge", -28, 60, 0, 0, 0, 0, 0, 0, 0},
+        {"starting on the right edge", 400, 60, 0, 0, 0, 0, 0, 0, 0},
+        {"starting on the top edge", 150, 250, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlitJob job = MakeJob(nullptr, 1000, 1000, nullptr, 128, 128, 128, 128, 0, 0, c.dst_x, c.dst_y);
+        ASSERT_EQ(ClipBlitToArea(job, area), c.left);
+        if (c.left)
+            ExpectRect(job, c.width_left, c.height_left, c.src_x_left, c.src_y_left, c.dst_x_left, c.dst_y_left);
+    }
+    // A job with a source offset keeps it, shifted by the cut.
+    BlitJob job = MakeJob(nullptr, 1000, 1000, nullptr, 128, 128, 60, 60, 10, 20, 90, 40);
+    ASSERT_EQ(ClipBlitToArea(job, area), 1);
+    EXPECT_EQ(job.src_x, 20);
+    EXPECT_EQ(job.src_y, 30);
+    EXPECT_EQ(job.width, 50);
+    EXPECT_EQ(job.height, 50);
+    // Corners at the ends of the 32-bit range do not overflow.
+    job = MakeJob(nullptr, 1000, 1000, nullptr, 128, 128, INT_MAX, INT_MAX, 0, 0, INT_MAX, INT_MAX);
+    EXPECT_EQ(ClipBlitToArea(job, area), 0);
+    job = MakeJob(nullptr, 1000, 1000, nullptr, 128, 128, INT_MAX, INT_MAX, 0, 0, -1000, INT_MIN);
+    EXPECT_EQ(ClipBlitToArea(job, area), 0);
+    job = MakeJob(nullptr, 1000, 1000, nullptr, 128, 128, INT_MAX, INT_MAX, 0, 0, -1000, -1000);
+    ASSERT_EQ(ClipBlitToArea(job, area), 1);
+    EXPECT_EQ(job.width, 300);
+    EXPECT_EQ(job.dst_x, 100);
+    EXPECT_EQ(job.src_x, 1100);
 }
 
 struct OpCase {
@@ -68,6 +124,7 @@ struct OpCase {
     std::uint32_t expected;
 };
 
+// clang-format off
 const OpCase kOpCases[] = {
     {"copy", BlitOp::Copy, 128, 0x00112233u, 0xFFFFFFFFu, 0x00112233u},
     {"op 7 runs as copy", static_cast<BlitOp>(7), 128, 0x80112233u, 0x12345678u, 0x80112233u},
@@ -85,6 +142,7 @@ const OpCase kOpCases[] = {
     {"saturating add of 200 and 100", BlitOp::AddSaturate, 0, 0xC8C8C8C8u, 0x64646464u, 0xFFFFFFFFu},
     {"saturating add, byte by byte", BlitOp::AddSaturate, 0, 0x01FF8010u, 0x02019090u, 0x03FFFFA0u},
 };
+// clang-format on
 
 TEST(BlitOperations, ArithmeticOfEachOperation)
 {
@@ -95,8 +153,8 @@ TEST(BlitOperations, ArithmeticOfEachOperation)
         SCOPED_TRACE(c.name);
         const Pixels src(width * height, c.src);
         Pixels dst(width * height, c.dst);
-        RunBlitJob(MakeJob(dst.data(), width, height, src.data(), width, height, width, height, 0, 0, 0, 0, c.op,
-                           c.alpha));
+        RunBlitJob(
+            MakeJob(dst.data(), width, height, src.data(), width, height, width, height, 0, 0, 0, 0, c.op, c.alpha));
         EXPECT_EQ(dst, Pixels(width * height, c.expected));
     }
 }

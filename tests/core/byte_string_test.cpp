@@ -19,6 +19,7 @@ std::unique_ptr<char[]> Exact(const char* text, int* length)
 
 TEST(FindBytes, FindsFirstMatchAndReadsNothingPastEnd)
 {
+    // clang-format off
     struct Case {
         const char* text;
         const char* pattern;
@@ -31,11 +32,12 @@ TEST(FindBytes, FindsFirstMatchAndReadsNothingPastEnd)
         {"abc", "cb", -1},
         {"a<OK>b", "<OK>", 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         int length = 0;
         auto block = Exact(c.text, &length);
-        const char* found = FindBytes(block.get(), c.pattern, static_cast<int>(std::strlen(c.pattern)),
-                                      block.get() + length);
+        const char* found =
+            FindBytes(block.get(), c.pattern, static_cast<int>(std::strlen(c.pattern)), block.get() + length);
         if (c.expected < 0)
             EXPECT_EQ(found, nullptr) << c.text << " / " << c.pattern;
         else

@@ -46,10 +46,9 @@ TEST(DefaultPolicy, SaverAndDialogFillTheGapsTheirOwnWay)
         ApplySaverDefaults(saver, c.file_read, c.pictures, module);
         Settings dialog = c.before;
         ApplyDialogDefaults(dialog, c.file_read, c.pictures, module);
-        EXPECT_EQ(std::memcmp(&saver, &c.saver, sizeof saver), 0) << c.what << ": saver gives \"" << saver.ok_words
-                                                                 << "\" \"" << saver.ng_words << "\" \""
-                                                                 << saver.picture_folder << "\" \""
-                                                                 << saver.plugin_folder << "\"";
+        EXPECT_EQ(std::memcmp(&saver, &c.saver, sizeof saver), 0)
+            << c.what << ": saver gives \"" << saver.ok_words << "\" \"" << saver.ng_words << "\" \""
+            << saver.picture_folder << "\" \"" << saver.plugin_folder << "\"";
         EXPECT_EQ(std::memcmp(&dialog, &c.dialog, sizeof dialog), 0)
             << c.what << ": dialog gives \"" << dialog.ok_words << "\" \"" << dialog.ng_words << "\" \""
             << dialog.picture_folder << "\" \"" << dialog.plugin_folder << "\"";

@@ -70,6 +70,7 @@ std::uint32_t Grey(int level)
     return 0xFF000000u | level * 0x010101u;
 }
 
+// clang-format off
 const DepthCase kDepthCases[] = {
     {"1 bit, 10 wide: rows of 4 bytes, pixel 9 in bit 6 of byte 1",
      10, 2, 1, {0x00102030u, 0x00A0B0C0u}, 0,
@@ -110,6 +111,7 @@ const DepthCase kDepthCases[] = {
      {0x33, 0x22, 0x11, 0x00, 0xFF, 0xFF, 0xFF, 0x80, 1, 2, 3, 4, 5, 6, 7, 8},
      {0x00112233u, 0x80FFFFFFu, 0x04030201u, 0x08070605u}},
 };
+// clang-format on
 
 TEST(ConvertDibToImage32, EachDepthReadsItsRowsAndPixels)
 {
@@ -170,6 +172,7 @@ TEST(ConvertDibToImage32, RefusedHeadersKeepTheirSizeWithNoPixelWritten)
         int width, height, bit_count;
         bool has_block;
     };
+    // clang-format off
     const Case cases[] = {
         {"top-down", 5, -50, 24, false},
         {"zero width", 0, 4, 24, false},
@@ -177,6 +180,7 @@ TEST(ConvertDibToImage32, RefusedHeadersKeepTheirSizeWithNoPixelWritten)
         {"0 bits per pixel", 6, 3, 0, true},
         {"15 bits per pixel", 6, 3, 15, true},
     };
+    // clang-format on
     const Bytes bits(1024, 0x77);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shift_jis_lead_bytes.h"
+
 namespace {
+
+const LeadByteTable kSingleByte;
+const LeadByteTable kShiftJis = ShiftJisLeadBytes();
 
 // The list lives in a block of exactly kExtensionListSize bytes, so
 // AddressSanitizer reports any write past it.
@@ -18,12 +23,12 @@ std::unique_ptr<char[]> EmptyList()
     return list;
 }
 
-std::string Build(const std::vector<std::string>& pieces)
+std::string Build(const std::vector<std::string>& pieces, const LeadByteTable& lead = kSingleByte)
 {
     auto list = EmptyList();
     for (const std::string& piece : pieces)
         AppendExtensionPiece(list.get(), piece.c_str());
-    RemoveSeparators(list.get());
+    RemoveSeparators(list.get(), lead);
     return list.get();
 }
 
@@ -43,8 +48,34 @@ TEST(ExtensionList, PiecesRunTogetherWithoutTheSeparatorsBeforeAsterisks)
         {{"*.gif\x81*.x"}, "*.gif\x81*.x"},  // nor a byte from 0x80 up
         {{"*.tif", "|*.tiff"}, "*.tif|*.tiff"},  // '|' (0x7C) is no separator either
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Build(c.pieces), c.expected) << (c.pieces.empty() ? "" : c.pieces[0]);
+    // Lists without double-byte characters read the same in every code page.
+    for (const LeadByteTable* lead : {&kSingleByte, &kShiftJis}) {
+        for (const Case& c : cases)
+            EXPECT_EQ(Build(c.pieces, *lead), c.expected) << (c.pieces.empty() ? "" : c.pieces[0]);
+    }
+}
+
+TEST(ExtensionList, ShiftJisSecondBytesAreNoSeparators)
+{
+    struct Case {
+        std::vector<std::string> pieces;
+        const char* shift_jis;
+        const char* single_byte;  // the same bytes, byte by byte
+    } const cases[] = {
+        // *.ソ then *.jpg: ソ ends in 0x5C, a separator byte on its own.
+        {{"*.\x83\x5c", "*.jpg"}, "*.\x83\x5c*.jpg", "*.\x83*.jpg"},
+        // ー ends in 0x5B; the second ー goes too when read byte by byte.
+        {{"*.\x81\x5b", "*.\x81\x5b\x81\x5b"}, "*.\x81\x5b*.\x81\x5b\x81\x5b", "*.\x81*.\x81\x81"},
+        // A real ';' after a double-byte extension still goes, and only it.
+        {{"*.\x95\x5c;*.\x83\x5c;*.x"}, "*.\x95\x5c*.\x83\x5c*.x", "*.\x95\x5c*.\x83*.x"},
+        // A double-byte character right after a removed separator's asterisk
+        // is passed over whole.
+        {{"*.a;*\x83\x5c*.b"}, "*.a*\x83\x5c*.b", "*.a*\x83*.b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Build(c.pieces, kShiftJis), c.shift_jis) << c.pieces[0];
+        EXPECT_EQ(Build(c.pieces, kSingleByte), c.single_byte) << c.pieces[0];
+    }
 }
 
 TEST(ExtensionList, PiecesThatDoNotFitAreLeftOutWhole)
@@ -70,7 +101,7 @@ TEST(ExtensionList, FullListOfSeparatedPatternsLosesEverySeparator)
     auto list = EmptyList();
     while (AppendExtensionPiece(list.get(), "*.ab;") == 1) {
     }
-    RemoveSeparators(list.get());
+    RemoveSeparators(list.get(), kShiftJis);
     const std::string result = list.get();
     // 799 pieces of five bytes fit; every ';' goes, the one after the last '*' too.
     EXPECT_EQ(result.size(), 799u * 4);
@@ -80,6 +111,7 @@ TEST(ExtensionList, FullListOfSeparatedPatternsLosesEverySeparator)
 
 TEST(ReplaceAll, ReplacesEveryOccurrenceToTheEnd)
 {
+    // clang-format off
     struct Case {
         const char* text;
         const char* pattern;
@@ -96,10 +128,11 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceToTheEnd)
         {"", ";", "", "", 0},
         {"abc", "", "x", "abc", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         char buffer[32] = {};
         std::strcpy(buffer, c.text);
-        EXPECT_EQ(ReplaceAll(buffer, c.pattern, c.replacement), c.result) << c.text;
+        EXPECT_EQ(ReplaceAll(buffer, c.pattern, c.replacement, kSingleByte), c.result) << c.text;
         EXPECT_STREQ(buffer, c.expected) << c.text;
     }
 }
@@ -107,8 +140,8 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceToTheEnd)
 TEST(ReplaceAll, NullTextOrPatternReplacesNothing)
 {
     char text[] = "abc";
-    EXPECT_EQ(ReplaceAll(nullptr, "a", ""), 0);
-    EXPECT_EQ(ReplaceAll(text, nullptr, ""), 0);
+    EXPECT_EQ(ReplaceAll(nullptr, "a", "", kSingleByte), 0);
+    EXPECT_EQ(ReplaceAll(text, nullptr, "", kSingleByte), 0);
     EXPECT_STREQ(text, "abc");
 }
 

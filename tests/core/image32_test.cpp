@@ -104,8 +104,7 @@ TEST(Image32, FillRectClipsToTheImage)
         image.FillRect(0xff000000u, c.x, c.y, c.width, c.height);
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 100; ++x) {
-                const bool inside = x >= c.left && x < c.left + c.fill_width && y >= c.top &&
-                                    y < c.top + c.fill_height;
+                const bool inside = x >= c.left && x < c.left + c.fill_width && y >= c.top && y < c.top + c.fill_height;
                 ASSERT_EQ(image.pixels[y * 100 + x], inside ? 0xff000000u : 0u) << x << "," << y;
             }
         }

@@ -36,6 +36,7 @@ TEST_P(ParseSaverArgumentsTest, GivesModeAndNumber)
     EXPECT_EQ(number, c.number);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EveryForm, ParseSaverArgumentsTest,
     testing::Values(
@@ -83,5 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"/s", "77", "/p", "99"}, SaverMode::FullScreen, 0},
         ArgumentCase{{"/x", "1", "/s"}, SaverMode::Invalid, 0},
         ArgumentCase{{"/a", "88", "extra"}, SaverMode::ChangePassword, 88}));
+// clang-format on
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "spi/dib_writer.h"
 #include "spi/picture_decoder.h"
-#include "spi/spi_result.h"
+#include "plugins/susie_result.h"
 #include "tests/spi_support/picture_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +25,15 @@ int DecodeToDib(const std::vector<unsigned char>& bytes, std::size_t size, Dib* 
     if (size)
         std::memcpy(exact.get(), bytes.data(), size);
     DecodedPicture picture;
-    const int result = DecodePicture(exact.get(), size, &picture);
-    if (result != kSpiSuccess)
+    const int result = DecodePicture(exact.get(), size, nullptr, &picture);
+    if (result != SusieSuccess)
         return result;
     dib->info.assign(kDibHeaderSize, 0);
     dib->bits.assign(DibBitsSize(picture.walk.width, picture.walk.height, picture.bit_count), 0);
     WriteDibHeader(dib->info.data(), picture.walk.width, picture.walk.height, picture.bit_count);
     WriteDibPixels(dib->bits.data(), picture.bit_count, picture.pixels, picture.channels, picture.walk);
     ReleaseDecodedPicture(&picture);
-    return kSpiSuccess;
+    return SusieSuccess;
 }
 
 TEST(DecodePicture, EveryFormatGivesTheQuadrantColours)
@@ -41,12 +41,85 @@ TEST(DecodePicture, EveryFormatGivesTheQuadrantColours)
     for (const PictureFixture& fixture : kPictureFixtures) {
         const std::vector<unsigned char> bytes = ReadFixture(fixture.name);
         Dib dib;
-        ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), kSpiSuccess) << fixture.name;
+        ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), SusieSuccess) << fixture.name;
         EXPECT_EQ(DibInt(dib.info.data(), 4), kFixtureWidth) << fixture.name;
         EXPECT_EQ(DibInt(dib.info.data(), 8), kFixtureHeight) << fixture.name;
         // Opaque pictures come as 24 bits, pictures with see-through parts as 32.
         EXPECT_EQ(dib.info[14], fixture.alpha ? 32 : 24) << fixture.name;
         ExpectQuadrants(dib.info.data(), dib.bits.data(), fixture);
+    }
+}
+
+// The plug-in's own road: the DIB's block first, then the decode straight
+// into it. It must give the same bytes as the decoded pixels through the DIB
+// writer, for every fixture, every orientation and JPEGs cut off in their
+// scans; the block starts dirty, so every byte must be written.
+TEST(DecodePictureToDib, GivesTheDibOfTheDecodedPicture)
+{
+    std::vector<std::vector<unsigned char>> inputs;
+    std::vector<std::string> names;
+    for (const PictureFixture& fixture : kPictureFixtures)
+        names.push_back(fixture.name);
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        names.push_back("jpeg_orientation_" + std::to_string(orientation) + ".jpg");
+    for (const std::string& name : names) {
+        const std::vector<unsigned char> bytes = ReadFixture(name);
+        inputs.push_back(bytes);
+        // A JPEG cut before its last scan, or halfway through its only one.
+        const unsigned char scan[] = {0xFF, 0xDA};
+        const auto first_scan = std::search(bytes.begin(), bytes.end(), scan, scan + 2);
+        const auto last_scan = std::find_end(bytes.begin(), bytes.end(), scan, scan + 2);
+        if (name.find(".jpg") != std::string::npos && first_scan != bytes.end())
+            inputs.emplace_back(bytes.begin(),
+                                last_scan != first_scan ? last_scan : first_scan + (bytes.end() - first_scan) / 2);
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::vector<unsigned char>& bytes = inputs[i];
+        Dib written;
+        ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &written), SusieSuccess) << "input " << i;
+        PictureHeader header;
+        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), SusieSuccess);
+        std::vector<unsigned char> bits(written.bits.size(), 0xA5);
+        ASSERT_EQ(DecodePictureToDib(bytes.data(), bytes.size(), header, nullptr, nullptr, bits.data()), SusieSuccess);
+        EXPECT_EQ(bits, written.bits) << "input " << i;
+    }
+}
+
+// The gate sees the writes coming down the block, and nothing is written
+// below what it let through: the block is filled with a sentinel that must
+// still be there, below the gate's mark, every time the gate is asked.
+struct GateWatch {
+    const std::vector<unsigned char>* block;
+    const unsigned char* mark;  // lowest byte let through so far
+    int calls;
+    int breaches;
+};
+
+void WatchWrites(void* context, const unsigned char* lowest)
+{
+    GateWatch* watch = static_cast<GateWatch*>(context);
+    const unsigned char* begin = watch->block->data();
+    if (lowest < watch->mark)
+        watch->mark = lowest;
+    for (const unsigned char* p = begin; p < watch->mark; ++p)
+        watch->breaches += *p != 0x5A;
+    ++watch->calls;
+}
+
+TEST(DecodePictureToDib, WritesNoByteBelowWhatTheGateLetThrough)
+{
+    for (const char* name : {"jpeg_baseline.jpg", "jpeg_progressive.jpg", "jpeg_grey.jpg", "png_rgba.png"}) {
+        const std::vector<unsigned char> bytes = ReadFixture(name);
+        PictureHeader header;
+        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), SusieSuccess) << name;
+        std::vector<unsigned char> bits(DibBitsSize(header.width, header.height, header.bit_count), 0x5A);
+        GateWatch watch = {&bits, bits.data() + bits.size(), 0, 0};
+        const WriteGate gate = {WatchWrites, &watch};
+        ASSERT_EQ(DecodePictureToDib(bytes.data(), bytes.size(), header, nullptr, &gate, bits.data()), SusieSuccess)
+            << name;
+        EXPECT_GE(watch.calls, 1) << name;
+        EXPECT_EQ(watch.mark, bits.data()) << name << ": the whole block was let through";
+        EXPECT_EQ(watch.breaches, 0) << name;
     }
 }
 
@@ -57,7 +130,7 @@ TEST(DecodePicture, TurnsJpegUprightForEveryExifOrientation)
         const std::string name = "jpeg_orientation_" + std::to_string(orientation) + ".jpg";
         const std::vector<unsigned char> bytes = ReadFixture(name);
         Dib dib;
-        ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), kSpiSuccess) << name;
+        ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), SusieSuccess) << name;
         EXPECT_EQ(DibInt(dib.info.data(), 4), kFixtureWidth) << name;
         EXPECT_EQ(DibInt(dib.info.data(), 8), kFixtureHeight) << name;
         SCOPED_TRACE(name);
@@ -69,20 +142,20 @@ TEST(ReadPictureHeader, GivesStoredSizeOrientationAndAlpha)
 {
     struct Case {
         const char* name;
-        int width, height, has_alpha, orientation;
+        int width, height, bit_count, orientation;
     } const cases[] = {
-        {"jpeg_baseline.jpg", 32, 16, 0, 1},
-        {"jpeg_orientation_6.jpg", 16, 32, 0, 6},
-        {"png_rgba.png", 32, 16, 1, 1},
-        {"pnm_grey.pgm", 32, 16, 0, 1},
+        {"jpeg_baseline.jpg", 32, 16, 24, 1},
+        {"jpeg_orientation_6.jpg", 16, 32, 24, 6},
+        {"png_rgba.png", 32, 16, 32, 1},
+        {"pnm_grey.pgm", 32, 16, 24, 1},
     };
     for (const Case& c : cases) {
         const std::vector<unsigned char> bytes = ReadFixture(c.name);
         PictureHeader header;
-        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), kSpiSuccess) << c.name;
+        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), SusieSuccess) << c.name;
         EXPECT_EQ(header.width, c.width) << c.name;
         EXPECT_EQ(header.height, c.height) << c.name;
-        EXPECT_EQ(header.has_alpha, c.has_alpha) << c.name;
+        EXPECT_EQ(header.bit_count, c.bit_count) << c.name;
         EXPECT_EQ(header.orientation, c.orientation) << c.name;
     }
 }
@@ -107,13 +180,15 @@ std::vector<unsigned char> BmpHeader(int width, int height)
     return bmp;
 }
 
-// A baseline JPEG's start: SOI and a SOF0 segment claiming the given size.
+// A baseline JPEG's start up to its first scan: SOI, a SOF0 segment claiming
+// the given size and the SOS header, with no tables and no data.
 std::vector<unsigned char> JpegHeader(int width, int height)
 {
     return {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 8,
             static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
             static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
-            3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+            3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
+            0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0};
 }
 
 // 16-bit PNM samples are big-endian; the picture must show their high bytes.
@@ -125,15 +200,15 @@ TEST(DecodePicture, SixteenBitPnmShowsTheHighByteOfEachSample)
     const unsigned char samples[] = {0x12, 0x34, 0x80, 0x01, 0xFE, 0xFF, 0x00, 0xFF, 0x7F, 0x00, 0x01, 0x02};
     bytes.insert(bytes.end(), samples, samples + sizeof samples);
     Dib dib;
-    ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), kSpiSuccess);
+    ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), SusieSuccess);
     ASSERT_EQ(dib.info[14], 24);
     const std::vector<unsigned char> row(dib.bits.begin(), dib.bits.begin() + 6);
     const std::vector<unsigned char> blue_green_red = {0xFE, 0x80, 0x12, 0x01, 0x7F, 0x00};
     EXPECT_EQ(row, blue_green_red);
 }
 
-// An empty IDAT chunk before the picture's data is legal; stb_image then
-// copies 0 bytes to a null buffer, which must not stop the decode.
+// An empty IDAT chunk before the picture's data is legal and must not stop
+// the decode.
 TEST(DecodePicture, PngWithAnEmptyFirstDataChunk)
 {
     std::vector<unsigned char> bytes = ReadFixture("png_rgba.png");
@@ -143,8 +218,43 @@ TEST(DecodePicture, PngWithAnEmptyFirstDataChunk)
     const unsigned char empty_chunk[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
     bytes.insert(first - 4, empty_chunk, empty_chunk + sizeof empty_chunk);
     Dib dib;
-    ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), kSpiSuccess);
+    ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), SusieSuccess);
     ExpectQuadrants(dib.info.data(), dib.bits.data(), {"png_rgba.png", kColourQuadrants, 1, 0});
+}
+
+// A raw RGB Photoshop file of one row: the channels one after the other.
+std::vector<unsigned char> PsdRow(int channels, const std::vector<std::vector<unsigned char>>& planes)
+{
+    const int width = static_cast<int>(planes[0].size());
+    std::vector<unsigned char> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0,
+                                      0, static_cast<unsigned char>(channels), 0, 0, 0, 1,
+                                      0, 0, static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
+                                      0, 8, 0, 3};
+    psd.insert(psd.end(), 12, 0);  // three empty sections
+    psd.insert(psd.end(), {0, 0});  // raw
+    for (const std::vector<unsigned char>& plane : planes)
+        psd.insert(psd.end(), plane.begin(), plane.end());
+    return psd;
+}
+
+// Photoshop stores a see-through composite blended onto white, c = a * colour
+// + (1 - a) * 255, and the blend is undone: colour = 255 - (255 - c) / a.
+// A stored colour darker than the blend allows (the picture
+// psd-unpremultiply.psd that the fuzzer found) gives a negative colour,
+// held at 0; opaque and invisible pixels keep their stored colour.
+TEST(DecodePicture, PsdUndoesTheWhiteBlendWithinRange)
+{
+    const std::vector<unsigned char> psd =
+        PsdRow(4, {{10, 255, 90, 90}, {200, 0, 90, 90}, {255, 128, 90, 90}, {128, 64, 255, 0}});
+    Dib dib;
+    ASSERT_EQ(DecodeToDib(psd, psd.size(), &dib), SusieSuccess);
+    ASSERT_EQ(dib.info[14], 32);
+    const std::vector<unsigned char> blue_green_red_alpha(dib.bits.begin(), dib.bits.begin() + 16);
+    // (10, 200, 255) at 128: red 255 - 245 * 255 / 128 < 0, green
+    // 255 - 55 * 255 / 128 = 145.4, blue 255. (255, 0, 128) at 64: red 255,
+    // green below 0, blue 255 - 127 * 255 / 64 < 0.
+    const std::vector<unsigned char> expected = {255, 145, 0, 128, 0, 0, 255, 64, 90, 90, 90, 255, 90, 90, 90, 0};
+    EXPECT_EQ(blue_green_red_alpha, expected);
 }
 
 TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
@@ -162,9 +272,9 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
     };
     for (const Case& c : cases) {
         Dib dib;
-        EXPECT_EQ(DecodeToDib(c.bytes, c.bytes.size(), &dib), kSpiOutOfMemory) << c.what;
+        EXPECT_EQ(DecodeToDib(c.bytes, c.bytes.size(), &dib), SusieOutOfMemory) << c.what;
         PictureHeader header;
-        EXPECT_EQ(ReadPictureHeader(c.bytes.data(), c.bytes.size(), &header), kSpiOutOfMemory) << c.what;
+        EXPECT_EQ(ReadPictureHeader(c.bytes.data(), c.bytes.size(), &header), SusieOutOfMemory) << c.what;
     }
 }
 
@@ -172,36 +282,48 @@ TEST(DecodePicture, AnswersUnknownAndEmptyInput)
 {
     const std::vector<unsigned char> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
     Dib dib;
-    EXPECT_EQ(DecodeToDib(text, text.size(), &dib), kSpiUnknownFormat);
-    EXPECT_EQ(DecodeToDib(text, 0, &dib), kSpiUnknownFormat);
+    EXPECT_EQ(DecodeToDib(text, text.size(), &dib), SusieUnknownFormat);
+    EXPECT_EQ(DecodeToDib(text, 0, &dib), SusieUnknownFormat);
     // A header that fits but pixels that are missing altogether.
     const std::vector<unsigned char> bmp = BmpHeader(16, 16);
-    EXPECT_EQ(DecodeToDib(bmp, bmp.size(), &dib), kSpiBrokenData);
+    EXPECT_EQ(DecodeToDib(bmp, bmp.size(), &dib), SusieBrokenData);
 }
 
 // A cut-off file must never pass for a picture that differs from the whole
 // one: every cut either fails with a code or leaves out only bytes the
 // decoder never needs (a GIF's later frames and trailer, a PSD's last pad
-// byte). Without the check for reads past the end, stb_image would fill the
-// missing pixels with zeros and report success.
+// byte). JPEG is the exception: a photo cut off in its scans is shown as far
+// as it decodes, the way a viewer shows a partly downloaded one, at its full
+// size and the same in every run.
 TEST(DecodePicture, EveryTruncationFailsOrGivesTheWholePicture)
 {
     for (const PictureFixture& fixture : kPictureFixtures) {
         const std::vector<unsigned char> bytes = ReadFixture(fixture.name);
+        const bool jpeg = std::string(fixture.name).find(".jpg") != std::string::npos;
         Dib whole;
-        ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &whole), kSpiSuccess) << fixture.name;
+        ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &whole), SusieSuccess) << fixture.name;
+        int partial = 0;
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             Dib cut;
             const int result = DecodeToDib(bytes, length, &cut);
-            if (result == kSpiSuccess) {
-                EXPECT_EQ(cut.info, whole.info) << fixture.name << " cut at " << length;
-                EXPECT_EQ(cut.bits, whole.bits) << fixture.name << " cut at " << length;
-            } else {
-                EXPECT_TRUE(result == kSpiUnknownFormat || result == kSpiBrokenData || result == kSpiOutOfMemory)
+            if (result != SusieSuccess) {
+                EXPECT_TRUE(result == SusieUnknownFormat || result == SusieBrokenData || result == SusieOutOfMemory)
                     << fixture.name << " cut at " << length << " gave " << result;
+                continue;
             }
+            EXPECT_EQ(cut.info, whole.info) << fixture.name << " cut at " << length;
+            if (jpeg && cut.bits != whole.bits) {
+                ++partial;
+                Dib again;
+                ASSERT_EQ(DecodeToDib(bytes, length, &again), SusieSuccess) << fixture.name << " cut at " << length;
+                EXPECT_EQ(again.bits, cut.bits) << fixture.name << " cut at " << length;
+                continue;
+            }
+            EXPECT_EQ(cut.bits, whole.bits) << fixture.name << " cut at " << length;
         }
-        // Cutting into the pixels is noticed, not only cutting into the header.
+        if (jpeg) {
+            EXPECT_GT(partial, 0) << fixture.name << ": no cut was shown in part";
+        }
     }
 }
 
@@ -217,8 +339,8 @@ TEST(DecodePicture, CorruptedBytesGiveACodeOrAConsistentPicture)
                 broken[at] ^= mask;
                 Dib dib;
                 const int result = DecodeToDib(broken, broken.size(), &dib);
-                if (result != kSpiSuccess) {
-                    EXPECT_TRUE(result == kSpiUnknownFormat || result == kSpiBrokenData || result == kSpiOutOfMemory)
+                if (result != SusieSuccess) {
+                    EXPECT_TRUE(result == SusieUnknownFormat || result == SusieBrokenData || result == SusieOutOfMemory)
                         << fixture.name << " flipped at " << at << " gave " << result;
                     continue;
                 }

@@ -144,8 +144,7 @@ TEST(TileJobs, StoreAndDrawBackOnOneThreadGivesThePicture)
                 RunBlitJob(job);
             }
         }
-        const std::vector<std::uint32_t> expected(picture.source.pixels,
-                                                  picture.source.pixels + size[0] * size[1]);
+        const std::vector<std::uint32_t> expected(picture.source.pixels, picture.source.pixels + size[0] * size[1]);
         EXPECT_EQ(std::vector<std::uint32_t>(canvas.pixels, canvas.pixels + size[0] * size[1]), expected);
     }
 }

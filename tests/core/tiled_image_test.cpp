@@ -25,10 +25,12 @@ TEST(TiledImage, GridSizesAndRowMajorTableOrder)
     struct Case {
         int width, height, columns, rows;
     };
+    // clang-format off
     const Case cases[] = {
         {300, 200, 3, 2}, {128, 128, 1, 1}, {129, 1, 2, 1},  {0, 0, 1, 1},
         {-5, 10, 1, 1},   {1, 257, 1, 3},   {1920, 1080, 15, 9},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         TilePool pool(128, 10);
@@ -107,11 +109,13 @@ TEST(TiledImage, FindTile)
     struct Case {
         int x, y, column, row;  // column -1: none
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 0, 0},   {130, 5, 1, 0},   {-5, 0, 0, 0},   {299, 199, 2, 1}, {383, 255, 2, 1},
         {128, 128, 1, 1}, {0, 256, -1, 0}, {384, 0, -1, 0}, {-200, 0, -1, 0}, {0, -300, -1, 0},
         {INT_MAX, INT_MAX, -1, 0}, {INT_MIN, 0, -1, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
         const Tile* const tile = image.FindTile(c.x, c.y);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32_handles.h"
 #include "tests/drivers/driver_output.h"
 #include "tests/drivers/owner_window.h"
 #include "tests/drivers/process_windows.h"
@@ -27,6 +28,7 @@ constexpr DWORD kClickTimeoutMs = 10000;
 struct Driver {
     HWND owner = nullptr;
     PROCESS_INFORMATION saver = {};
+    KernelHandle saver_process;  // owns saver.hProcess
     HWND dialog = nullptr;
     HWND popup = nullptr;  // the last window other than the dialog that was waited for
     std::string failure;
@@ -73,8 +75,9 @@ void ReplyControl(HWND control)
 // window <class> <style> <extended style> <enabled> <owner> <caption> <ANSI caption>
 void ReplyWindow(const Driver& driver, HWND window)
 {
-    Reply("window\t" + HexUtf8(WindowClass(window)) + "\t" + Hex32(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE))) +
-          "\t" + Hex32(static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE))) + "\t" +
+    Reply("window\t" + HexUtf8(WindowClass(window)) + "\t" +
+          Hex32(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE))) + "\t" +
+          Hex32(static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE))) + "\t" +
           (IsWindowEnabled(window) ? "1" : "0") + "\t" + OwnerName(driver, window) + "\t" +
           HexUtf8(WindowTextW(window)) + "\t" + HexBytes(WindowTextA(window)));
 }
@@ -100,7 +103,8 @@ bool Start(Driver& driver, const Fields& fields)
     if (!CreateProcessW(fields[1].c_str(), &command_line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &driver.saver))
         return Fail(driver, "CreateProcess failed " + Decimal(static_cast<long>(GetLastError())));
-    CloseHandle(driver.saver.hThread);
+    driver.saver_process.Reset(driver.saver.hProcess);
+    const KernelHandle saver_thread(driver.saver.hThread);  // the driver watches the process alone
     driver.dialog = WaitForWindowOf(driver.saver.dwProcessId, nullptr, kWindowTimeoutMs);
     if (!driver.dialog)
         return Fail(driver, "no dialog appeared");
@@ -324,6 +328,23 @@ bool TreeParent(Driver& driver, const Fields&)
     return true;
 }
 
+// tree_child: expands the selected item of the popup's tree and selects its
+// first child.
+bool TreeChild(Driver& driver, const Fields&)
+{
+    HWND tree = PopupTree(driver);
+    if (!tree)
+        return false;
+    const LRESULT item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    if (item)
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, item);
+    const LRESULT child = item ? SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, item) : 0;
+    if (!child)
+        return Fail(driver, "no child item");
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, child);
+    return true;
+}
+
 // wait_exit <timeout ms>: exit <code>
 bool WaitExit(Driver& driver, const Fields& fields)
 {
@@ -342,13 +363,27 @@ bool WaitExit(Driver& driver, const Fields& fields)
 bool Files(Driver&, const Fields& fields)
 {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(fields[1].c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const FindHandle search(FindFirstFileW(fields[1].c_str(), &found));
+    if (!search)
         return true;
     do {
         Reply("file\t" + HexUtf8(found.cFileName));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
+    return true;
+}
+
+// short_path <path>: path <the system's short form of the path, as ANSI
+// bytes of the driver's code page>; fails when there is none.
+bool ShortPath(Driver& driver, const Fields& fields)
+{
+    wchar_t short_form[MAX_PATH];
+    const DWORD length = GetShortPathNameW(fields[1].c_str(), short_form, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return Fail(driver, "no short path");
+    char ansi[2 * MAX_PATH];
+    if (WideCharToMultiByte(CP_ACP, 0, short_form, -1, ansi, sizeof ansi, nullptr, nullptr) == 0)
+        return Fail(driver, "no ANSI form");
+    Reply("path\t" + HexBytes(ansi));
     return true;
 }
 
@@ -388,9 +423,11 @@ const CommandEntry kCommands[] = {
     {L"popup_click", 2, PopupClick, true},
     {L"tree_selection", 1, TreeSelection, true},
     {L"tree_parent", 1, TreeParent, true},
+    {L"tree_child", 1, TreeChild, true},
     {L"wait_exit", 2, WaitExit, false},
     {L"files", 2, Files, false},
     {L"special_folder", 2, SpecialFolder, false},
+    {L"short_path", 2, ShortPath, false},
 };
 
 Fields SplitLine(const std::string& line)

@@ -27,10 +27,10 @@ HWND CreateDriverWindow(HINSTANCE instance, DriverWindowKind kind, int width, in
     if (RegisterClassA(&window_class) == 0)
         return nullptr;
     if (kind == DriverWindowKind::PreviewParent)
-        return CreateWindowExA(0, kClassName, "MossfernPreviewParent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 80, width, height,
-                               nullptr, nullptr, instance, nullptr);
-    return CreateWindowExA(0, kClassName, "MossfernForeground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, width,
-                           height, nullptr, nullptr, instance, nullptr);
+        return CreateWindowExA(0, kClassName, "MossfernPreviewParent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 80,
+                               width, height, nullptr, nullptr, instance, nullptr);
+    return CreateWindowExA(0, kClassName, "MossfernForeground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, width, height,
+                           nullptr, nullptr, instance, nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 enum class DriverWindowKind {
     PreviewParent,  // borderless, for a preview child of another process
-    Foreground,     // captioned, takes the activation from whoever had it
+    Foreground,  // captioned, takes the activation from whoever had it
 };
 
 // Creates the window, prints "window=<handle>" and serves its messages until

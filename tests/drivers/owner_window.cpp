@@ -1,5 +1,7 @@
 #include "tests/drivers/owner_window.h"
 
+#include "common/win32_handles.h"
+
 namespace {
 
 struct OwnerStart {
@@ -15,9 +17,9 @@ DWORD WINAPI OwnerThread(void* context)
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.lpszClassName = L"MossfernTestOwner";
     RegisterClassW(&window_class);
-    const HWND window = CreateWindowExW(0, L"MossfernTestOwner", L"Mossfern test owner",
-                                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500, 200, 100, nullptr, nullptr,
-                                        window_class.hInstance, nullptr);
+    const HWND window =
+        CreateWindowExW(0, L"MossfernTestOwner", L"Mossfern test owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500,
+                        200, 100, nullptr, nullptr, window_class.hInstance, nullptr);
     // `start` belongs to the waiting caller and is gone once it is signalled.
     start->window = window;
     SetEvent(start->ready);
@@ -35,14 +37,13 @@ DWORD WINAPI OwnerThread(void* context)
 
 HWND StartOwnerWindow()
 {
-    OwnerStart start = {CreateEventW(nullptr, TRUE, FALSE, nullptr), nullptr};
-    HANDLE thread = CreateThread(nullptr, 0, OwnerThread, &start, 0, nullptr);
+    const KernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    OwnerStart start = {ready.Get(), nullptr};
+    // The thread runs until the driver ends; its handle is not needed.
+    const KernelHandle thread(CreateThread(nullptr, 0, OwnerThread, &start, 0, nullptr));
     if (!thread)
         return nullptr;
     WaitForSingleObject(start.ready, INFINITE);
-    CloseHandle(start.ready);
-    // The thread runs until the driver ends.
-    CloseHandle(thread);
     return start.window;
 }
 

@@ -26,12 +26,14 @@
 //       "found=1", "x=<x>" and "y=<y>": a screen point on the caption's
 //       close button, confirmed by the window itself (WM_NCHITTEST), so the
 //       test clicks where the button really is; "found=0" when it is not there
-//   window_driver loadpassword
-//       what a saver that trusted the search path would do: LoadLibraryA of
-//       the bare name "mpr.dll", then its PwdChangePasswordA("SCRSAVE", 0,
-//       0, 0); prints "called=<0|1>"
+//   window_driver loadlibrary <name>
+//       what a program that trusted the search path would do: LoadLibraryA
+//       of the bare name, such as "winmm.dll"; prints "loaded=<0|1>"
 //   window_driver running
 //       "running=<0|1>": SPI_GETSCREENSAVERRUNNING
+//   window_driver monitors
+//       "count=<n>" (SM_CMONITORS) and "virtual=<x> <y> <width> <height>",
+//       the virtual screen as the system metrics give it
 //
 // Numbers are decimal or 0x hexadecimal; window handles are printed in
 // decimal, the form the saver's /p and /a switches read.
@@ -65,8 +67,8 @@ int Find(int argc, char** argv)
     if (argc < 3)
         return 2;
     const HWND parent = argc >= 4 ? Handle(argv[3]) : nullptr;
-    const HWND found = parent != nullptr ? FindWindowExA(parent, nullptr, argv[2], nullptr)
-                                         : FindWindowA(argv[2], nullptr);
+    const HWND found =
+        parent != nullptr ? FindWindowExA(parent, nullptr, argv[2], nullptr) : FindWindowA(argv[2], nullptr);
     std::printf("window=%lu\n", HandleValue(found));
     return 0;
 }
@@ -158,16 +160,19 @@ int CloseButton(int argc, char** argv)
     return 0;
 }
 
-int LoadPassword(int, char**)
+int LoadBareName(int argc, char** argv)
 {
-    using PwdChangePasswordFunction = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
-    const HMODULE mpr = LoadLibraryA("mpr.dll");
-    const auto change_password = mpr != nullptr ? reinterpret_cast<PwdChangePasswordFunction>(
-                                                      reinterpret_cast<void*>(GetProcAddress(mpr, "PwdChangePasswordA")))
-                                                : nullptr;
-    if (change_password != nullptr)
-        change_password("SCRSAVE", nullptr, 0, 0);
-    std::printf("called=%d\n", change_password != nullptr ? 1 : 0);
+    if (argc < 3)
+        return 2;
+    std::printf("loaded=%d\n", LoadLibraryA(argv[2]) != nullptr ? 1 : 0);
+    return 0;
+}
+
+int Monitors(int, char**)
+{
+    std::printf("count=%d\n", GetSystemMetrics(SM_CMONITORS));
+    std::printf("virtual=%d %d %d %d\n", GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
     return 0;
 }
 
@@ -207,8 +212,9 @@ constexpr Command kCommands[] = {
     {"post", Post},
     {"send", Send},
     {"closebutton", CloseButton},
-    {"loadpassword", LoadPassword},
+    {"loadlibrary", LoadBareName},
     {"running", Running},
+    {"monitors", Monitors},
 };
 
 }  // namespace

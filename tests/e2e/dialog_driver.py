@@ -170,12 +170,20 @@ class DialogDriver:
     def tree_parent(self):
         self.command("tree_parent")
 
+    def tree_child(self):
+        """Expands the selected item and selects its first child."""
+        self.command("tree_child")
+
     def wait_exit(self, timeout_ms=20000):
         return int(self.command("wait_exit", timeout_ms, timeout=timeout_ms / 1000 + 30)[0][1])
 
     # What the saver would find.
     def files(self, pattern):
         return [_text(fields[1]) for fields in self.command("files", pattern)]
+
+    def short_path(self, path):
+        """The system's short form of a path, as ANSI bytes."""
+        return bytes.fromhex(self.command("short_path", path)[0][1])
 
     def special_folder(self, csidl):
         return bytes.fromhex(self.command("special_folder", csidl)[0][1])

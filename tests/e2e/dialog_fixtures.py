@@ -1,43 +1,18 @@
 """Fixtures of the settings-dialog tests: the settings file in the prefix
-(kept aside and put back around each test), settings files written byte by
-byte, and plug-in folders with copies of the test plug-ins."""
+(kept aside and put back around each test; settings_file writes it byte by
+byte), and plug-in folders with copies of the test plug-ins."""
 import os
 import shutil
 import tempfile
 import unittest
 
 import rig
+# The settings file's helpers, which the dialog tests take from here.
+from settings_file import read_settings, remove_settings, settings_bytes, write_settings  # noqa: F401
 
 PLUGIN_BUILD = os.path.join(rig.BUILD, "tests", "plugins")
 WITH_CONFIG = os.path.join(PLUGIN_BUILD, "test_image.spi")
 WITHOUT_CONFIG = os.path.join(PLUGIN_BUILD, "test_image_noconfig.spi")
-
-
-def settings_bytes(plugin="", picture="", ng="", ok="", encoding="cp1252"):
-    """The four lines the settings file holds, as the saver writes them, in
-    the ANSI code page of the locale the saver runs under."""
-    text = "<Plugin>%s</Plugin>\r\n<Picture>%s</Picture>\r\n<NG>%s</NG>\r\n<OK>%s</OK>\r\n" % (plugin, picture, ng, ok)
-    return text.encode(encoding)
-
-
-def read_settings():
-    """The settings file's bytes, or None when there is none."""
-    try:
-        with open(rig.settings_path(), "rb") as stream:
-            return stream.read()
-    except FileNotFoundError:
-        return None
-
-
-def write_settings(data):
-    os.makedirs(os.path.dirname(rig.settings_path()), exist_ok=True)
-    with open(rig.settings_path(), "wb") as stream:
-        stream.write(data)
-
-
-def remove_settings():
-    if os.path.exists(rig.settings_path()):
-        os.remove(rig.settings_path())
 
 
 def install_plugin(folder, name, with_config, **sidecar):

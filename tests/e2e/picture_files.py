@@ -10,10 +10,7 @@ def _chunk(kind, data):
 
 def png(width, height, rgb):
     """An opaque 8-bit RGB PNG of one colour."""
-    row = b"\0" + bytes(rgb) * width
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) +
-            _chunk(b"IDAT", zlib.compress(row * height)) + _chunk(b"IEND", b""))
+    return png_pattern(width, height, lambda x, y: rgb)
 
 
 def png_claiming(width, height):
@@ -45,3 +42,12 @@ def ppm_claiming(width, height):
 def truncated(data, keep=0.5):
     """The first part of a file, as a copy cut off mid-way leaves it."""
     return data[:max(1, int(len(data) * keep))]
+
+
+def png_pattern(width, height, rgb_at):
+    """An opaque 8-bit RGB PNG whose pixel (x, y), y counted from the top,
+    has the colour rgb_at(x, y)."""
+    rows = b"".join(b"\0" + b"".join(bytes(rgb_at(x, y)) for x in range(width)) for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) +
+            _chunk(b"IDAT", zlib.compress(rows)) + _chunk(b"IEND", b""))

@@ -25,6 +25,7 @@ SAVER_CLASS = "WindowsScreenSaverClass"
 WM_CLOSE = 0x0010
 WM_ACTIVATEAPP = 0x001C
 WM_KEYDOWN = 0x0100
+VK_RIGHT = 0x27
 WM_SYSCOMMAND = 0x0112
 WM_MOUSEMOVE = 0x0200
 WM_LBUTTONDOWN = 0x0201
@@ -37,11 +38,6 @@ WS_CAPTION = 0x00C00000
 WS_CHILD = 0x40000000
 WS_POPUP = 0x80000000
 WS_EX_TOPMOST = 0x00000008
-
-# How long a test lets input that must not close the saver take effect
-# before it looks; the saver handles a message within a few milliseconds.
-SETTLE = 0.7
-
 
 def windows_path(path):
     """The Wine path of a Linux path (drive Z: is the Linux root)."""
@@ -186,12 +182,6 @@ def shown(handle):
     hides its window at once; the process itself takes a few seconds more
     to end, as Wine waits for a window manager that Xvfb does not have."""
     return WindowInfo(handle).visible
-
-
-def stays_open(program, handle, settle=SETTLE):
-    """After `settle` s: whether the program still runs with its window shown."""
-    time.sleep(settle)
-    return program.running() and shown(handle)
 
 
 def closes(program, handle, timeout=10):

@@ -1,7 +1,7 @@
 """A full-screen run of the real saver over a chosen picture folder and
-plug-in folder, for the tests that feed it hostile input: write the settings
-file, start `/s`, step with the arrow keys, and end it with a closing key.
-Standard library only; builds on rig."""
+plug-in folder, for the tests that feed it hostile input (which write the
+settings file with settings_file): start `/s`, step with the arrow keys, and
+end it with a closing key. Standard library only; builds on rig."""
 import os
 import shutil
 import time
@@ -10,59 +10,6 @@ import rig
 
 # The one bundled plug-in, beside the saver.
 BUNDLED_PLUGIN = os.path.join(rig.BUILD, "mossfern_image.spi")
-
-
-def settings_bytes(picture, plugin, ok_words="", ng_words=""):
-    """The four lines the saver writes, byte for byte (values as ANSI bytes)."""
-    def text(value):
-        return value.encode("latin-1") if isinstance(value, str) else value
-    return (b"<Plugin>" + text(plugin) + b"</Plugin>\r\n" +
-            b"<Picture>" + text(picture) + b"</Picture>\r\n" +
-            b"<NG>" + text(ng_words) + b"</NG>\r\n" +
-            b"<OK>" + text(ok_words) + b"</OK>\r\n")
-
-
-class SettingsFile:
-    """The prefix's settings file, put back as it was when the test ends."""
-
-    def __init__(self):
-        self.path = rig.settings_path()
-        self.saved = None
-
-    def __enter__(self):
-        os.makedirs(os.path.dirname(self.path), exist_ok=True)
-        if os.path.isfile(self.path):
-            with open(self.path, "rb") as stream:
-                self.saved = stream.read()
-        self.remove()
-        return self
-
-    def write(self, data):
-        self.remove()
-        with open(self.path, "wb") as stream:
-            stream.write(data)
-
-    def read(self):
-        with open(self.path, "rb") as stream:
-            return stream.read()
-
-    def remove(self):
-        if os.path.isdir(self.path) and not os.path.islink(self.path):
-            shutil.rmtree(self.path)
-        elif os.path.lexists(self.path):
-            os.remove(self.path)
-
-    def leftovers(self):
-        """Files beside the settings file that a write left behind."""
-        folder = os.path.dirname(self.path)
-        return [name for name in os.listdir(folder)
-                if name.startswith("Mossferncfg") and name != "Mossferncfg.txt"]
-
-    def __exit__(self, *exc):
-        self.remove()
-        if self.saved is not None:
-            with open(self.path, "wb") as stream:
-                stream.write(self.saved)
 
 
 def plugin_folder(root, *plugins):

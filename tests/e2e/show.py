@@ -12,23 +12,10 @@ import shutil
 import tempfile
 
 import rig
+import settings_file
 
 TEST_PLUGIN = os.path.join(rig.BUILD, "tests", "plugins", "test_image.spi")
 EXTENSION = ".mft"
-
-
-def write_settings(picture_folder, plugin_folder="", ok_words="", ng_words=""):
-    """The settings file as the saver writes it, so a run starts with these."""
-    os.makedirs(os.path.dirname(rig.settings_path()), exist_ok=True)
-    text = "<Plugin>%s</Plugin>\r\n<Picture>%s</Picture>\r\n<NG>%s</NG>\r\n<OK>%s</OK>\r\n" % (
-        plugin_folder, picture_folder, ng_words, ok_words)
-    with open(rig.settings_path(), "wb") as stream:
-        stream.write(text.encode("latin-1"))
-
-
-def remove_settings():
-    if os.path.exists(rig.settings_path()):
-        os.remove(rig.settings_path())
 
 
 class Show:
@@ -49,7 +36,8 @@ class Show:
             stream.write("ext=*%s\ncontent=%d\ncell=0\nlog=%s\n%s" % (
                 EXTENSION, 1 if content else 0, rig.windows_path(self.log), sidecar_extra))
         self.names = []
-        write_settings(rig.windows_path(self.pictures), rig.windows_path(self.plugins))
+        settings_file.write_settings(settings_file.settings_bytes(
+            plugin=rig.windows_path(self.plugins), picture=rig.windows_path(self.pictures)))
 
     def add_picture(self, name, width, height, rgb, folder=""):
         """A test picture; `rgb` is 0xRRGGBB. Returns its Linux path."""
@@ -86,12 +74,50 @@ class Show:
         rig.wait_until(lambda: len(self.decodes()) >= count, timeout)
         return self.decodes()
 
+    def stays_open_after(self, program, handle, marker, timeout=30):
+        """Whether the saver still runs with its window shown once it has
+        handled every input given before this call. The sign is a marker's
+        effect: `marker` gives an arrow key the same way as that input, the
+        saver steps and decodes a picture, and it steps only when its queue
+        is empty. The marker goes twice, the second time after the first
+        step's decode, so the second step begins after the earlier input was
+        handled. Waits at most `timeout` s for each step, less when the
+        saver goes first."""
+        for _ in range(2):
+            before = len(self.decodes())
+            marker()
+            rig.wait_until(lambda: len(self.decodes()) > before or not program.running() or not rig.shown(handle),
+                           timeout)
+            if len(self.decodes()) <= before:
+                return False
+        return program.running() and rig.shown(handle)
+
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         shutil.rmtree(self.folder, ignore_errors=True)
-        remove_settings()
+        settings_file.remove_settings()
+
+
+def arrow_key():
+    """A marker for stays_open_after through X, the way real input comes."""
+    rig.key("Right")
+
+
+def posted_arrow(window):
+    """A marker for stays_open_after posted to the window, the way posted
+    input comes."""
+    return lambda: rig.post(window, rig.WM_KEYDOWN, rig.VK_RIGHT)
+
+
+def black_show(count=5):
+    """A Show of `count` small black pictures: a run over them steps and
+    decodes, which the tests wait for, while the screen stays black."""
+    folder = Show()
+    for i in range(count):
+        folder.add_picture("black%d" % i, 8, 8, 0x000000)
+    return folder
 
 
 def make_tree(root, files, depth=40, extension=EXTENSION):

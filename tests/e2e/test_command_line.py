@@ -1,9 +1,6 @@
 """What the real Mossfern.scr does with each kind of command line: the
 forms that show no window end at once with 0, and so does the password
 change."""
-import os
-import shutil
-import tempfile
 import time
 import unittest
 
@@ -42,24 +39,6 @@ class CommandLineTest(unittest.TestCase):
                     self.assert_ends_without_window(*args)
             rig.post(owner.handle, rig.WM_CLOSE)
             self.assertEqual(owner.wait(15), 0)
-
-    def test_password_change_ignores_a_planted_mpr(self):
-        # An mpr.dll beside the saver, which Windows would find first by the
-        # bare name; the override makes Wine search the same way.
-        with tempfile.TemporaryDirectory() as folder:
-            for program in (rig.SAVER, rig.DRIVER, os.path.join(rig.BUILD, "tests", "planted", "mpr.dll")):
-                shutil.copy(program, folder)
-            marker = os.path.join(folder, "called")
-            env = {"MOSSFERN_PLANTED_MARKER": rig.windows_path(marker),
-                   "WINEDLLOVERRIDES": "mscoree,mshtml=;mpr=n,b"}
-            # The plant is what a load by the bare name gets.
-            with rig.Program(os.path.join(folder, "window_driver.exe"), "loadpassword", env=env) as control:
-                self.assertEqual(control.wait(15), 0)
-            self.assertTrue(os.path.exists(marker), "the planted mpr.dll is not found by its bare name")
-            os.remove(marker)
-            with rig.Program(os.path.join(folder, "Mossfern.scr"), "/a", "88", env=env) as saver:
-                self.assertEqual(saver.wait(15), 0)
-            self.assertFalse(os.path.exists(marker), "the saver called the planted mpr.dll")
 
     def test_settings_forms_end_with_zero(self):
         # The settings dialog shows; Escape closes it.

@@ -8,14 +8,14 @@ import show
 
 
 def setUpModule():
-    # A settings file that names an empty picture folder: the saver shows
-    # nothing but its black canvas.
-    global empty_show
-    empty_show = show.Show()
+    # Small black pictures: the saver steps through them, which the tests
+    # wait for, and the screen stays black.
+    global black_show
+    black_show = show.black_show()
 
 
 def tearDownModule():
-    empty_show.__exit__(None, None, None)
+    black_show.__exit__(None, None, None)
 
 
 class FullScreenTest(unittest.TestCase):
@@ -69,8 +69,9 @@ class FullScreenTest(unittest.TestCase):
     def test_sixth_move_to_a_new_position_ends_it(self):
         window = self.start()
         # The window may get a move at the standing pointer as it appears;
-        # one more move there makes sure exactly one move has counted.
-        time.sleep(rig.SETTLE)
+        # once that is handled, one more move there makes sure exactly one
+        # move has counted.
+        self.assertTrue(black_show.stays_open_after(self.saver, window, show.arrow_key), "the saver ended at its start")
         x, y = rig.mouse_location()
         rig.post(window, rig.WM_MOUSEMOVE, 0, (y << 16) | x)
         positions = [(100 + 40 * step, 120 + 30 * step) for step in range(5)]
@@ -81,7 +82,7 @@ class FullScreenTest(unittest.TestCase):
                 # What the system sends at a standing pointer: repeats of
                 # the same position, which never count.
                 rig.post(window, rig.WM_MOUSEMOVE, 0, (y << 16) | x, count=20)
-        self.assertTrue(rig.stays_open(self.saver, window), "five moves ended the saver")
+        self.assertTrue(black_show.stays_open_after(self.saver, window, show.arrow_key), "five moves ended the saver")
         self.assertTrue(rig.screensaver_running())
         rig.move_mouse(*positions[4])
         self.assert_ends("the sixth move")
@@ -90,7 +91,8 @@ class FullScreenTest(unittest.TestCase):
         window = self.start()
         for command in (rig.SC_SCREENSAVE, rig.SC_CLOSE):
             self.assertEqual(rig.send(window, rig.WM_SYSCOMMAND, command), 0)
-        self.assertTrue(rig.stays_open(self.saver, window), "a system command ended the saver")
+        self.assertTrue(black_show.stays_open_after(self.saver, window, show.arrow_key),
+                        "a system command ended the saver")
         self.assertTrue(rig.screensaver_running())
         rig.key("x")
         self.assert_ends("a key after the system commands")

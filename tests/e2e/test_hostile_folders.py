@@ -13,6 +13,7 @@ import unittest
 
 import rig
 import saver_run
+import settings_file
 
 # Full-screen runs of a test that must not read what a folder's mode forbids:
 # as root, permissions hold only without the two capabilities that skip them.
@@ -47,12 +48,12 @@ class TestHostileFolders(unittest.TestCase):
         """Runs the saver over `pictures`; `prepare_during` runs once the window
         is up (while the scan is going on). Returns how much of the screen is
         lit and the paths the plug-in was asked to decode."""
-        with tempfile.TemporaryDirectory() as plugin_root, saver_run.SettingsFile() as settings:
+        with tempfile.TemporaryDirectory() as plugin_root, settings_file.SettingsFile() as settings:
             plugins = saver_run.plugin_folder(plugin_root, TEST_PLUGIN)
             log = os.path.join(plugin_root, "decodes.log")
             with open(os.path.join(plugins, "test_image.spi.ini"), "w", newline="\r\n") as stream:
                 stream.write("ext=*.tst\nwidth=200\nheight=150\ncell=0\nlog=%s\n" % rig.windows_path(log))
-            written = saver_run.settings_bytes(rig.windows_path(pictures), rig.windows_path(plugins))
+            written = settings_file.settings_bytes(plugin=rig.windows_path(plugins), picture=rig.windows_path(pictures))
             settings.write(written)
             with saver_run.FullScreenRun(wrapper=wrapper) as run:
                 self.assertIsNotNone(run.window, "no saver window")

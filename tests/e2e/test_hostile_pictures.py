@@ -10,6 +10,7 @@ import unittest
 import picture_files
 import rig
 import saver_run
+import settings_file
 
 
 def jpeg(width, height):
@@ -46,7 +47,7 @@ def hostile_pictures():
 
 class TestHostilePictures(unittest.TestCase):
     def test_saver_runs_on_past_broken_pictures(self):
-        with tempfile.TemporaryDirectory() as root, saver_run.SettingsFile() as settings:
+        with tempfile.TemporaryDirectory() as root, settings_file.SettingsFile() as settings:
             pictures = os.path.join(root, "pictures")
             os.makedirs(pictures)
             files = hostile_pictures()
@@ -54,7 +55,7 @@ class TestHostilePictures(unittest.TestCase):
                 with open(os.path.join(pictures, name), "wb") as stream:
                     stream.write(data)
             plugins = saver_run.plugin_folder(root, saver_run.BUNDLED_PLUGIN)
-            written = saver_run.settings_bytes(rig.windows_path(pictures), rig.windows_path(plugins))
+            written = settings_file.settings_bytes(plugin=rig.windows_path(plugins), picture=rig.windows_path(pictures))
             settings.write(written)
 
             with saver_run.FullScreenRun() as run:

@@ -9,6 +9,7 @@ import unittest
 import picture_files
 import rig
 import saver_run
+import settings_file
 
 MB = 1024 * 1024
 
@@ -62,18 +63,18 @@ class TestHostileSettings(unittest.TestCase):
     def test_saver_reads_what_it_can_and_writes_it_back(self):
         for make in (huge_file, nul_and_unterminated, unterminated_picture):
             with self.subTest(make.__name__), tempfile.TemporaryDirectory() as root, \
-                    saver_run.SettingsFile() as settings:
+                    settings_file.SettingsFile() as settings:
                 folders = Folders(root)
                 data, (ok_words, ng_words) = make(folders)
                 settings.write(data)
                 self.run_show(settings, folders)
                 self.assertEqual(settings.read(),
-                                 saver_run.settings_bytes(folders.picture_text, folders.plugin_text,
-                                                          ok_words, ng_words))
+                                 settings_file.settings_bytes(plugin=folders.plugin_text, picture=folders.picture_text,
+                                                             ok=ok_words, ng=ng_words))
                 self.assertEqual(settings.leftovers(), [])
 
     def test_settings_folder_stays_a_folder(self):
-        with tempfile.TemporaryDirectory() as root, saver_run.SettingsFile() as settings:
+        with tempfile.TemporaryDirectory() as root, settings_file.SettingsFile() as settings:
             Folders(root)
             os.makedirs(os.path.join(settings.path, "inside"))
             with saver_run.FullScreenRun() as run:

@@ -7,7 +7,7 @@ import os
 import tempfile
 import unittest
 
-import saver_run
+import settings_file
 from dialog_driver import DialogDriver
 from test_hostile_settings import Folders, huge_file, nul_and_unterminated
 
@@ -16,7 +16,7 @@ class TestHostileSettingsDialog(unittest.TestCase):
     def test_cancel_leaves_hostile_file_alone(self):
         for make in (huge_file, nul_and_unterminated):
             with self.subTest(make.__name__), tempfile.TemporaryDirectory() as root, \
-                    saver_run.SettingsFile() as settings:
+                    settings_file.SettingsFile() as settings:
                 folders = Folders(root)
                 data, (ok_words, ng_words) = make(folders)
                 settings.write(data)
@@ -31,7 +31,7 @@ class TestHostileSettingsDialog(unittest.TestCase):
                 self.assertEqual(settings.read(), data)
 
     def test_ok_on_settings_folder_leaves_it_a_folder(self):
-        with saver_run.SettingsFile() as settings:
+        with settings_file.SettingsFile() as settings:
             os.makedirs(os.path.join(settings.path, "inside"))
             with DialogDriver() as driver:
                 driver.start("/c")

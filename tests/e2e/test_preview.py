@@ -8,14 +8,14 @@ import show
 
 
 def setUpModule():
-    # A settings file that names an empty picture folder: the saver shows
-    # nothing but its black canvas.
-    global empty_show
-    empty_show = show.Show()
+    # Small black pictures: the saver steps through them, which the tests
+    # wait for.
+    global black_show
+    black_show = show.black_show()
 
 
 def tearDownModule():
-    empty_show.__exit__(None, None, None)
+    black_show.__exit__(None, None, None)
 
 
 class PreviewTest(unittest.TestCase):
@@ -60,7 +60,11 @@ class PreviewTest(unittest.TestCase):
             self.assertEqual(rig.post(window, message, wparam, lparam), 1)
         for step in range(10):
             rig.post(window, rig.WM_MOUSEMOVE, 0, ((5 + step) << 16) | (7 * step))
-        self.assertTrue(rig.stays_open(self.saver, window), "input ended the preview")
+        # The marker is posted too: real input over the child comes through
+        # the parent's process, so nothing orders it against the saver's own
+        # queue, and it was given first.
+        self.assertTrue(black_show.stays_open_after(self.saver, window, show.posted_arrow(window)),
+                        "input ended the preview")
         self.destroy_parent_and_expect_the_end()
 
 

@@ -8,14 +8,14 @@ import show
 
 
 def setUpModule():
-    # A settings file that names an empty picture folder: the saver shows
-    # nothing but its black canvas.
-    global empty_show
-    empty_show = show.Show()
+    # Small black pictures: the saver steps through them, which the tests
+    # wait for, and the screen stays black.
+    global black_show
+    black_show = show.black_show()
 
 
 def tearDownModule():
-    empty_show.__exit__(None, None, None)
+    black_show.__exit__(None, None, None)
 
 
 class TestWindowTest(unittest.TestCase):
@@ -49,9 +49,14 @@ class TestWindowTest(unittest.TestCase):
         for step in range(12):
             rig.move_mouse(x - 120 + 20 * step, y - 60 + 10 * step)
             time.sleep(0.05)
-        self.assertTrue(rig.stays_open(self.saver, window), "mouse moves ended the test window")
+        self.assertTrue(black_show.stays_open_after(self.saver, window, show.arrow_key),
+                        "mouse moves ended the test window")
         with rig.DriverWindow("foreground", 60) as other:
-            self.assertTrue(rig.stays_open(self.saver, window), "deactivation ended the test window")
+            # The keyboard is the other window's now; the saver learns of the
+            # deactivation from its own X connection, which it reads before
+            # any posted message.
+            self.assertTrue(black_show.stays_open_after(self.saver, window, show.posted_arrow(window)),
+                            "deactivation ended the test window")
             rig.post(other.handle, rig.WM_CLOSE)
             self.assertEqual(other.wait(15), 0)
         rig.key("x")

@@ -92,6 +92,28 @@ class TestFolderPickers(DialogTestCase):
             self.assertTrue(driver.click(2))
             self.assertEqual(driver.wait_exit(), 0)
 
+    def test_a_folder_the_code_page_cannot_hold_comes_as_its_short_path(self):
+        # 사진 (Korean) has no form in code page 932: the picker gives the
+        # folder's short path, which names it, not "??".
+        pictures = self.folder("pictures")
+        korean = self.folder("pictures", "사진")
+        self.folder("pictures", "사진", "inner")
+        write_settings(settings_bytes(picture=drive_c_path(pictures), encoding="cp932"))
+        settle_access_times(pictures, DRIVE_C)
+        with DialogDriver(JAPANESE) as driver:
+            driver.start("/c")
+            self.open_at(driver, 1002, 1001, PICTURE_TITLE, "pictures")
+            driver.tree_child()
+            self.assertEqual(driver.tree_selection(), "사진")
+            driver.popup_click(OK)
+            short = driver.short_path(drive_c_path(korean))
+            self.assertNotIn(b"?", short)
+            self.assertEqual(driver.get_ansi(1001), short)
+            # The path opens: its subfolder is found through it.
+            self.assertEqual(driver.files(short.decode("cp932") + "\\*"), [".", "..", "inner"])
+            self.assertTrue(driver.click(2))
+            self.assertEqual(driver.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

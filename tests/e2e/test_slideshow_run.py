@@ -6,6 +6,7 @@ import time
 import unittest
 
 import rig
+import settings_file
 import show
 
 
@@ -17,15 +18,16 @@ def settings_lines():
 class TestSlideshowRun(unittest.TestCase):
     def run_briefly(self, *args):
         with rig.saver("/t", *args) as saver:
-            window = rig.wait_window(name="WindowsScreenSaverClass")
-            self.assertIsNotNone(window, "no test window appeared")
-            time.sleep(0.5)
-            rig.key("x", window)
+            window = rig.wait_saver_window(saver)
+            self.assertTrue(window, "no test window appeared")
+            # Posted, so the key needs no keyboard focus, which a new window on
+            # Xvfb may not have yet.
+            self.assertEqual(rig.post(window, rig.WM_KEYDOWN, ord("X")), 1)
             self.assertEqual(saver.wait(15), 0)
 
     def test_first_run_creates_the_settings_and_every_run_rewrites_them(self):
-        show.remove_settings()
-        self.addCleanup(show.remove_settings)
+        settings_file.remove_settings()
+        self.addCleanup(settings_file.remove_settings)
         self.run_briefly()
         lines = settings_lines()
         self.assertEqual(len(lines), 5, lines)  # four lines, each ending in CR LF
@@ -49,8 +51,8 @@ class TestSlideshowRun(unittest.TestCase):
             show.make_tree(folder.pictures, files=100000, extension=".mfz")
             folder.add_picture("only", 60, 40, 0x336699)
             show.slow_the_scan(folder.plugins)
-            show.write_settings(rig.windows_path(folder.pictures), rig.windows_path(folder.plugins),
-                                ok_words="only")
+            settings_file.write_settings(settings_file.settings_bytes(
+                plugin=rig.windows_path(folder.plugins), picture=rig.windows_path(folder.pictures), ok="only"))
             with rig.saver("/t") as saver:
                 window = rig.wait_window(name="WindowsScreenSaverClass")
                 self.assertIsNotNone(window)

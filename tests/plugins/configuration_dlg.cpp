@@ -1,6 +1,7 @@
 // The optional export, linked only into the build of the test plug-in that
 // has it; what it returns comes from the side-car (see test_plugin.cpp).
 
+#include "plugins/susie_result.h"
 #include "tests/plugins/sidecar.h"
 
 #include <windows.h>
@@ -18,5 +19,5 @@ extern "C" __declspec(dllexport) int WINAPI ConfigurationDlg(HWND, int function)
         return sidecar.about_result;
     if (function == 1)
         return sidecar.settings_result;
-    return -1;
+    return SusieNotProvided;
 }

@@ -1,52 +1,36 @@
 #ifndef MOSSFERN_TESTS_PLUGINS_PLUGIN_FIXTURE_H
 #define MOSSFERN_TESTS_PLUGINS_PLUGIN_FIXTURE_H
 
-// Helpers for tests that need plug-in folders: a scratch folder that cleans
-// up after itself, and copies of the test plug-ins with their side-cars.
+// Helpers for tests that need plug-in folders: copies of the test plug-ins
+// with their side-cars, in scratch folders that clean up after themselves.
+
+#include "tests/plugins/scratch_folder.h"
 
 #include <string>
 #include <vector>
-
-// A new, empty folder under the temporary folder, deleted with everything
-// in it when the object goes.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    // The folder's path, without a trailing backslash.
-    const std::string& path() const { return path_; }
-    // path() + "\" + relative; the folders on the way are created.
-    std::string Make(const std::string& relative) const;
-
-private:
-    std::string path_;
-};
 
 enum class PluginBuild {
     WithConfigurationDlg,
     WithoutConfigurationDlg,
     WithoutGetPluginInfo,  // a DLL that is no plug-in; it reads no side-car
+    NeedingHelperDll,  // imports plugin_helper.dll, which must lie beside it
 };
 
 // The test plug-in DLL of that build, beside the test programs.
 std::string TestPluginPath(PluginBuild build);
+// The DLL that the NeedingHelperDll build imports.
+std::string PluginHelperPath();
 
 // Copies the test plug-in to `path` and writes `sidecar` (key=value lines,
 // see tests/plugins/test_plugin.cpp) to `path` + ".ini". 1 on success.
 int InstallTestPlugin(const std::string& path, const std::string& sidecar,
                       PluginBuild build = PluginBuild::WithConfigurationDlg);
 
-int WriteFileText(const std::string& path, const std::string& text);
 // The lines of a text file, without their line breaks; none when missing.
 std::vector<std::string> ReadLines(const std::string& path);
 
-// The names of a folder's items (files and folders but "." and "..") in
-// the order the directory search yields them, which is the scan order.
-std::vector<std::string> ListFolder(const std::string& folder);
-// The ".spi" names among them, in that order.
+// The ".spi" names in a folder in the order the directory search yields
+// them, which is the scan order.
 std::vector<std::string> PluginsInScanOrder(const std::string& folder);
 
 // A scratch folder of test plug-ins, each with a log of its own, so a test

@@ -1,7 +1,11 @@
 #include "tests/plugins/test_dib.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+
+#include "common/local_block.h"
+#include "plugins/susie_result.h"
 
 namespace {
 
@@ -93,50 +97,44 @@ long WriteHeader(const Sidecar& sidecar, long long stride, long rows, unsigned c
     return static_cast<long>(sizeof header) + 4L * entries;
 }
 
-// A movable block of `size` bytes (at least one) holding the first `size`
-// bytes of `data` (of `data_size` bytes), zeros after them.
-HLOCAL BlockWith(const unsigned char* data, long data_size, long size)
+// A movable block of `size` bytes (at least one), locked, holding the first
+// `size` bytes of `data` (of `data_size` bytes), zeros after them; empty when
+// memory is short.
+LocalBlock BlockWith(const unsigned char* data, long data_size, long size)
 {
-    HLOCAL const block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, size > 0 ? size : 1);
-    if (block == nullptr)
-        return nullptr;
-    if (data_size > 0) {
-        void* const bytes = LocalLock(block);
-        std::memcpy(bytes, data, static_cast<size_t>(size < data_size ? size : data_size));
-        LocalUnlock(block);
-    }
+    LocalBlock block(LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, size > 0 ? size : 1));
+    if (block && data_size > 0)
+        std::memcpy(block.Data(), data, static_cast<size_t>(size < data_size ? size : data_size));
     return block;
 }
 
-HLOCAL MakeInfoBlock(const Sidecar& sidecar, long long stride, long rows)
+LocalBlock MakeInfoBlock(const Sidecar& sidecar, long long stride, long rows)
 {
     unsigned char header[sizeof(BITMAPINFOHEADER) + 256 * 4];
     const long size = WriteHeader(sidecar, stride, rows, header);
     return BlockWith(header, size, sidecar.info_bytes >= 0 ? sidecar.info_bytes : size);
 }
 
-HLOCAL MakePixelBlock(const Sidecar& sidecar, long long stride, long rows)
+LocalBlock MakePixelBlock(const Sidecar& sidecar, long long stride, long rows)
 {
     const long full = static_cast<long>(stride * rows);
     const long size = sidecar.bits_bytes >= 0 ? sidecar.bits_bytes : full;
-    HLOCAL const block = BlockWith(nullptr, 0, size);
-    if (block == nullptr || stride == 0)
+    LocalBlock block = BlockWith(nullptr, 0, size);
+    if (!block || stride == 0)
         return block;
-    unsigned char* const row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(stride)));
-    if (row == nullptr) {
-        LocalFree(block);
-        return nullptr;
-    }
-    unsigned char* const bytes = static_cast<unsigned char*>(LocalLock(block));
+    // A header may promise rows far wider than memory holds: that is a
+    // block we cannot make, not a crash.
+    const std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[static_cast<size_t>(stride)]);
+    if (row == nullptr)
+        return LocalBlock();
+    unsigned char* const bytes = static_cast<unsigned char*>(block.Data());
     for (long y = 0; y < rows && y * stride < size; ++y) {
-        std::memset(row, 0, static_cast<size_t>(stride));
+        std::memset(row.get(), 0, static_cast<size_t>(stride));
         for (long x = 0; x < sidecar.width; ++x)
-            WritePixel(sidecar, row, x, IsSecondColor(sidecar, x, y));
+            WritePixel(sidecar, row.get(), x, IsSecondColor(sidecar, x, y));
         const long long room = size - y * stride;
-        std::memcpy(bytes + y * stride, row, static_cast<size_t>(room < stride ? room : stride));
+        std::memcpy(bytes + y * stride, row.get(), static_cast<size_t>(room < stride ? room : stride));
     }
-    LocalUnlock(block);
-    std::free(row);
     return block;
 }
 
@@ -151,17 +149,12 @@ int MakeTestDib(const Sidecar& sidecar, HLOCAL* info, HLOCAL* bits)
     // (a hostile plug-in); only the block itself must be one we can make.
     const long long block_bytes = sidecar.bits_bytes >= 0 ? sidecar.bits_bytes : stride * rows;
     if (block_bytes > kMaxPixelBytes)
-        return 4;
-    HLOCAL const info_block = MakeInfoBlock(sidecar, stride, rows);
-    HLOCAL const pixel_block = MakePixelBlock(sidecar, stride, rows);
-    if (info_block == nullptr || pixel_block == nullptr) {
-        if (info_block != nullptr)
-            LocalFree(info_block);
-        if (pixel_block != nullptr)
-            LocalFree(pixel_block);
-        return 4;
-    }
-    *info = info_block;
-    *bits = pixel_block;
-    return 0;
+        return SusieOutOfMemory;
+    LocalBlock info_block = MakeInfoBlock(sidecar, stride, rows);
+    LocalBlock pixel_block = MakePixelBlock(sidecar, stride, rows);
+    if (!info_block || !pixel_block)
+        return SusieOutOfMemory;
+    *info = info_block.Release();
+    *bits = pixel_block.Release();
+    return SusieSuccess;
 }

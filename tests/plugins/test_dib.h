@@ -6,9 +6,9 @@
 #include <windows.h>
 
 // Builds the picture the side-car describes in two movable local blocks, the
-// BITMAPINFO and the pixel rows, as GetPicture hands them over. Returns 0, or
-// 4 (out of memory) when the picture is absurdly large or memory is short;
-// then no block is left allocated.
+// BITMAPINFO and the pixel rows, as GetPicture hands them over. Returns
+// SusieSuccess, or SusieOutOfMemory when the picture is absurdly large or
+// memory is short; then no block is left allocated.
 int MakeTestDib(const Sidecar& sidecar, HLOCAL* info, HLOCAL* bits);
 
 #endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef MOSSFERN_TESTS_SPI_SUPPORT_BUNDLED_PLUGIN_H
+#define MOSSFERN_TESTS_SPI_SUPPORT_BUNDLED_PLUGIN_H
 
 // Where the Wine tests find the bundled image plug-in: the test programs
 // live in build/win32/tests, the plug-in beside the saver in build/win32.
@@ -16,3 +17,5 @@ inline std::string BundledPluginPath()
     folder.erase(folder.find_last_of('\\') + 1);
     return folder + "mossfern_image.spi";
 }
+
+#endif

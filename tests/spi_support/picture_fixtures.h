@@ -1,4 +1,5 @@
-#pragma once
+#ifndef MOSSFERN_TESTS_SPI_SUPPORT_PICTURE_FIXTURES_H
+#define MOSSFERN_TESTS_SPI_SUPPORT_PICTURE_FIXTURES_H
 
 // What the tests of the bundled image plug-in share: the fixture pictures of
 // tests/fixtures (made by make-fixtures.sh) and reading pixels back out of a
@@ -109,3 +110,5 @@ inline void ExpectQuadrants(const unsigned char* info, const unsigned char* bits
         EXPECT_NEAR(got.blue, want.blue, fixture.tolerance) << fixture.name << " quadrant " << q;
     }
 }
+
+#endif

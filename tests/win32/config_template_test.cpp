@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/win32_handles.h"
+
 namespace {
 
 constexpr WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);  // 1033
@@ -165,28 +167,22 @@ class ConfigTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saver_ = LoadLibraryExA(SaverPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(saver_, nullptr) << SaverPath();
-    }
-
-    void TearDown() override
-    {
-        if (saver_)
-            FreeLibrary(saver_);
+        saver_.Reset(LoadLibraryExA(SaverPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        ASSERT_TRUE(saver_) << SaverPath();
     }
 
     Template Load(WORD language)
     {
-        HRSRC found = FindResourceExA(saver_, RT_DIALOG, "CONFIG", language);
+        HRSRC found = FindResourceExA(saver_.Get(), RT_DIALOG, "CONFIG", language);
         if (!found) {
             ADD_FAILURE() << "no CONFIG dialog in language " << language;
             return Template();
         }
-        const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(saver_, found)));
+        const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(saver_.Get(), found)));
         return ParseTemplate(data);
     }
 
-    HMODULE saver_ = nullptr;
+    ModuleHandle saver_;
 };
 
 BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found)
@@ -198,7 +194,7 @@ BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR f
 TEST_F(ConfigTemplateTest, ExistsInEnglishAndJapaneseOnly)
 {
     std::vector<WORD> languages;
-    EnumResourceLanguagesA(saver_, RT_DIALOG, "CONFIG", CollectLanguage, reinterpret_cast<LONG_PTR>(&languages));
+    EnumResourceLanguagesA(saver_.Get(), RT_DIALOG, "CONFIG", CollectLanguage, reinterpret_cast<LONG_PTR>(&languages));
     EXPECT_EQ(languages, (std::vector<WORD>{kEnglish, kJapanese}));
 }
 
@@ -256,6 +252,7 @@ TEST_F(ConfigTemplateTest, English)
 {
     const Template dialog = Load(kEnglish);
     ExpectFrame(dialog, L"Mossfern Setting");
+    // clang-format off
     ExpectControls(dialog, {
         {1, kButton, L"OK", 169, 110, 50, 14, 0x50010001},
         {2, kButton, L"Cancel", 226, 110, 50, 14, 0x50010000},
@@ -274,12 +271,14 @@ TEST_F(ConfigTemplateTest, English)
         {1009, kButton, L"Browse", 227, 92, 50, 14, 0x50010000},
         {-1, kStatic, L"SPI Path", 27, 96, 30, 8, 0x50020000},
     });
+    // clang-format on
 }
 
 TEST_F(ConfigTemplateTest, Japanese)
 {
     const Template dialog = Load(kJapanese);
     ExpectFrame(dialog, L"Mossfernの設定");
+    // clang-format off
     ExpectControls(dialog, {
         {1, kButton, L"OK", 169, 110, 50, 14, 0x50010001},
         {2, kButton, L"キャンセル", 226, 110, 50, 14, 0x50010000},
@@ -298,6 +297,7 @@ TEST_F(ConfigTemplateTest, Japanese)
         {1009, kButton, L"参照", 227, 92, 50, 14, 0x50010000},
         {-1, kStatic, L"プラグインの場所", 7, 96, 53, 8, 0x50020000},
     });
+    // clang-format on
 }
 
 }  // namespace

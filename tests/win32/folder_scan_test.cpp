@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/win32/temp_folder.h"
+#include "common/win32_handles.h"
+#include "tests/plugins/scratch_folder.h"
 
 namespace {
 
@@ -42,14 +43,13 @@ std::vector<std::string> Sorted(std::vector<std::string> paths)
 // running when the wait runs out.
 DWORD ScanAndWait(FileList& list, int depth, const std::string& pattern)
 {
-    const HANDLE thread = list.StartScan(depth, pattern.c_str());
-    EXPECT_NE(thread, nullptr);
-    if (thread == nullptr)
+    const KernelHandle thread(list.StartScan(depth, pattern.c_str()));
+    EXPECT_TRUE(thread);
+    if (!thread)
         return STILL_ACTIVE;
-    EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread.Get(), 60000), WAIT_OBJECT_0);
     DWORD code = STILL_ACTIVE;
-    EXPECT_TRUE(GetExitCodeThread(thread, &code));  // the handle is still valid after the end
-    CloseHandle(thread);
+    EXPECT_TRUE(GetExitCodeThread(thread.Get(), &code));  // the handle is still valid after the end
     return code;
 }
 
@@ -58,7 +58,7 @@ TEST(FolderScan, ASubfoldersFilesStandWhereTheSubfolderStandsInItsParent)
     // Wine's directory search yields names in sorted order, which puts "sub"
     // first; "xsub" stands between the two files.
     for (const std::string subfolder : {"sub", "xsub"}) {
-        TempFolder tree;
+        ScratchFolder tree;
         ASSERT_TRUE(tree.MakeFolder("A"));
         ASSERT_TRUE(tree.MakeFile("A\\x.jpg"));
         ASSERT_TRUE(tree.MakeFolder("A\\" + subfolder));
@@ -69,7 +69,7 @@ TEST(FolderScan, ASubfoldersFilesStandWhereTheSubfolderStandsInItsParent)
         // yields A's three items, whatever that order is on this file system.
         std::vector<std::string> expected;
         std::string order;
-        for (const std::string& name : TempFolder::SearchNames(tree.Path("A\\*"))) {
+        for (const std::string& name : SearchNames(tree.Path("A\\*"))) {
             order += name + " ";
             expected.push_back(tree.Path("A\\" + name + (name == subfolder ? "\\y.jpg" : "")));
         }
@@ -88,7 +88,7 @@ TEST(FolderScan, ASubfoldersFilesStandWhereTheSubfolderStandsInItsParent)
 
 TEST(FolderScan, DepthCountsTheLevelsBelowThePatternsFolder)
 {
-    TempFolder tree;
+    ScratchFolder tree;
     ASSERT_TRUE(tree.MakeFile("f0.jpg"));
     std::string folder;
     const char* const levels[] = {"a", "b", "c", "d"};
@@ -97,10 +97,12 @@ TEST(FolderScan, DepthCountsTheLevelsBelowThePatternsFolder)
         ASSERT_TRUE(tree.MakeFolder(folder));
         ASSERT_TRUE(tree.MakeFile(folder + "\\f" + std::to_string(level) + ".jpg"));
     }
+    // clang-format off
     const std::vector<std::string> all = {
         tree.Path("f0.jpg"), tree.Path("a\\f1.jpg"), tree.Path("a\\b\\f2.jpg"),
         tree.Path("a\\b\\c\\f3.jpg"), tree.Path("a\\b\\c\\d\\f4.jpg"),
     };
+    // clang-format on
     const struct {
         int depth;
         size_t files;  // how many of `all`, from the top
@@ -120,7 +122,7 @@ TEST(FolderScan, DepthCountsTheLevelsBelowThePatternsFolder)
 
 TEST(FolderScan, DotAndDotDotAreNeverEnteredNorFiltered)
 {
-    TempFolder tree;
+    ScratchFolder tree;
     ASSERT_TRUE(tree.MakeFile("outside.jpg"));
     ASSERT_TRUE(tree.MakeFolder("A"));
     ASSERT_TRUE(tree.MakeFile("A\\in.jpg"));
@@ -140,14 +142,14 @@ TEST(FolderScan, DotAndDotDotAreNeverEnteredNorFiltered)
 // A folder given with its own trailing backslash keeps the doubled one.
 TEST(FolderScan, APatternWithADoubledBackslashIsPassedOnAsItIs)
 {
-    TempFolder tree;
+    ScratchFolder tree;
     ASSERT_TRUE(tree.MakeFile("p.jpg"));
     FileList list;
     Seen seen;
     list.filter = RecordAndKeep;
     list.filter_context = &seen;
-    EXPECT_EQ(ScanAndWait(list, 0, tree.Root() + "\\\\*"), 0u);
-    EXPECT_EQ(Listed(list), std::vector<std::string>{tree.Root() + "\\\\p.jpg"});
+    EXPECT_EQ(ScanAndWait(list, 0, tree.path() + "\\\\*"), 0u);
+    EXPECT_EQ(Listed(list), std::vector<std::string>{tree.path() + "\\\\p.jpg"});
 }
 
 int ResultByName(const char* path, void* context)
@@ -167,7 +169,7 @@ int ResultByName(const char* path, void* context)
 
 TEST(FolderScan, OnlyMinusOneRejects)
 {
-    TempFolder tree;
+    ScratchFolder tree;
     for (const char* name : {"minus1.txt", "minus2.txt", "zero.txt", "one.txt", "two.txt"})
         ASSERT_TRUE(tree.MakeFile(name));
     FileList list;
@@ -183,14 +185,16 @@ TEST(FolderScan, OnlyMinusOneRejects)
 
 TEST(FolderScan, NothingToSearchGivesAnEmptyListAndANormalEnd)
 {
-    TempFolder tree;
+    ScratchFolder tree;
     ASSERT_TRUE(tree.MakeFolder("empty"));
+    // clang-format off
     const std::string cases[] = {
         tree.Path("missing\\*"),
         tree.Path("empty\\*"),
-        tree.Root() + "\\" + std::string(1500, 'n') + "\\*",  // longer than a scan's path buffer
+        tree.path() + "\\" + std::string(1500, 'n') + "\\*",  // longer than a scan's path buffer
         std::string(40000, 'q'),                            // longer than the job's own copy
     };
+    // clang-format on
     for (const std::string& pattern : cases) {
         FileList list;
         Seen seen;
@@ -235,7 +239,7 @@ DWORD WINAPI CallStopScan(void* argument)
 
 TEST(FolderScan, AStoppedScanEndsBeforeItsNextItemWithTheEntriesItHad)
 {
-    TempFolder tree;
+    ScratchFolder tree;
     for (int folder = 0; folder < 8; ++folder) {
         const std::string name = "f" + std::to_string(folder);
         ASSERT_TRUE(tree.MakeFolder(name));
@@ -243,27 +247,25 @@ TEST(FolderScan, AStoppedScanEndsBeforeItsNextItemWithTheEntriesItHad)
             ASSERT_TRUE(tree.MakeFile(name + "\\" + std::to_string(file) + ".jpg"));
     }
     FileList list;
-    StopProbe probe = {&list, CreateEventA(nullptr, TRUE, FALSE, nullptr), 0};
+    const KernelHandle reached(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    StopProbe probe = {&list, reached.Get(), 0};
     list.filter = HoldAtTheHundredth;
     list.filter_context = &probe;
-    const HANDLE thread = list.StartScan(255, tree.Path("*").c_str());
-    ASSERT_NE(thread, nullptr);
+    const KernelHandle thread(list.StartScan(255, tree.Path("*").c_str()));
+    ASSERT_TRUE(thread);
     ASSERT_EQ(WaitForSingleObject(probe.reached, 60000), WAIT_OBJECT_0);
 
-    StopCall call = {&list, thread};
-    const HANDLE stopper = CreateThread(nullptr, 0, CallStopScan, &call, 0, nullptr);
-    ASSERT_NE(stopper, nullptr);
-    EXPECT_EQ(WaitForSingleObject(stopper, 10000), WAIT_OBJECT_0);
+    StopCall call = {&list, thread.Get()};
+    const KernelHandle stopper(CreateThread(nullptr, 0, CallStopScan, &call, 0, nullptr));
+    ASSERT_TRUE(stopper);
+    EXPECT_EQ(WaitForSingleObject(stopper.Get(), 10000), WAIT_OBJECT_0);
     // StopScan returned only after the worker's end.
-    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread.Get(), 0), WAIT_OBJECT_0);
     DWORD code = STILL_ACTIVE;
-    EXPECT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_TRUE(GetExitCodeThread(thread.Get(), &code));
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(probe.calls, 100);
     EXPECT_EQ(list.count, 100);
-    CloseHandle(stopper);
-    CloseHandle(thread);
-    CloseHandle(probe.reached);
 }
 
 // One-letter folders, one inside the other, each holding a file "f", as deep
@@ -271,8 +273,8 @@ TEST(FolderScan, AStoppedScanEndsBeforeItsNextItemWithTheEntriesItHad)
 // goes; Windows' ANSI path limit stops the tree well before that).
 TEST(FolderScan, ADeepTreeIsScannedAsDeepAsTheDirectorySearchReaches)
 {
-    TempFolder tree;
-    std::string folder = tree.Root();
+    ScratchFolder tree;
+    std::string folder = tree.path();
     std::vector<std::string> expected;
     int deepest = -1;
     for (int level = 0; level <= 255; ++level) {
@@ -281,7 +283,7 @@ TEST(FolderScan, ADeepTreeIsScannedAsDeepAsTheDirectorySearchReaches)
             if (!CreateDirectoryA(folder.c_str(), nullptr))
                 break;
         }
-        if (!TempFolder::WriteWholeFile(folder + "\\f", "") || TempFolder::SearchNames(folder + "\\*").empty())
+        if (!WriteWholeFile(folder + "\\f", "") || SearchNames(folder + "\\*").empty())
             break;
         expected.push_back(folder + "\\f");
         deepest = level;
@@ -297,6 +299,59 @@ TEST(FolderScan, ADeepTreeIsScannedAsDeepAsTheDirectorySearchReaches)
     list.filter_context = &seen;
     EXPECT_EQ(ScanAndWait(list, 255, tree.Path("*")), 0u);
     EXPECT_EQ(Sorted(Listed(list)), Sorted(expected));
+}
+
+std::wstring Widened(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+TEST(FolderScan, NamesTheCodePageCannotHoldArriveByTheirShortNamesAndOpen)
+{
+    // Korean (in no code page that Wine's tests run in but 949), a
+    // fullwidth reverse solidus (which a best-fit conversion would turn into
+    // a real backslash) and a plain name, in the folder and in a Korean
+    // subfolder. Each file holds its own tag, so that the path the filter
+    // is shown can be checked to open that very file with the ANSI calls.
+    ScratchFolder tree;
+    const std::wstring root = Widened(tree.path());
+    const std::wstring korean_folder = root + L"\\\uC0AC\uC9C4";  // 사진
+    ASSERT_TRUE(CreateDirectoryW(korean_folder.c_str(), nullptr));
+    // clang-format off
+    struct Item {
+        std::wstring path;
+        std::string tag;
+    } const items[] = {
+        {root + L"\\\uD55C\uAE00.png", "korean"},                  // 한글.png
+        {root + L"\\a\uFF3Cb.png", "fullwidth"},                    // a＼b.png
+        {root + L"\\plain.png", "plain"},
+        {korean_folder + L"\\\uD30C\uC77C.png", "korean-in-korean"},  // 파일.png
+    };
+    // clang-format on
+    for (const Item& item : items)
+        ASSERT_TRUE(WriteWholeFile(item.path, item.tag));
+
+    FileList list;
+    Seen seen;
+    list.filter = RecordAndKeep;
+    list.filter_context = &seen;
+    EXPECT_EQ(ScanAndWait(list, 255, tree.Path("*")), 0u);
+
+    std::vector<std::string> tags;
+    for (const std::string& path : Listed(list)) {
+        EXPECT_EQ(path.find('?'), std::string::npos) << path;
+        EXPECT_EQ(path.find("a\\b"), std::string::npos) << path;  // no best-fit backslash
+        tags.push_back(ReadWholeFile(path));
+    }
+    EXPECT_EQ(Sorted(tags), Sorted({"fullwidth", "korean", "korean-in-korean", "plain"}));
+    EXPECT_EQ(Listed(list), seen.paths);
+    // A name that fits the code page keeps its long form.
+    EXPECT_NE(std::find(seen.paths.begin(), seen.paths.end(), tree.Path("plain.png")), seen.paths.end());
+
+    // The ANSI calls cannot reach these names to remove them.
+    for (const Item& item : items)
+        DeleteFileW(item.path.c_str());
+    RemoveDirectoryW(korean_folder.c_str());
 }
 
 }  // namespace

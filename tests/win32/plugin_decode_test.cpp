@@ -1,6 +1,7 @@
 // How the plug-in manager asks its plug-ins to decode: which plug-ins, in
 // which order, at which offsets, and what it hands back.
 
+#include "common/local_block.h"
 #include "plugins/plugin_manager.h"
 #include "tests/plugins/plugin_fixture.h"
 
@@ -20,27 +21,18 @@ std::vector<std::string> CallsAt(const std::string& path, const std::vector<int>
     return calls;
 }
 
-void FreePicture(void* bits, BITMAPINFO* info)
-{
-    HLOCAL const pixel_handle = LocalHandle(bits);
-    HLOCAL const info_handle = LocalHandle(info);
-    LocalUnlock(pixel_handle);
-    LocalFree(pixel_handle);
-    LocalUnlock(info_handle);
-    LocalFree(info_handle);
-}
-
 // Decodes and frees; 1 when a picture came back.
 int DecodeOnce(const PluginManager& plugins, const std::string& path)
 {
-    BITMAPINFO* info = nullptr;
-    DWORD bits_size = 0;
-    DWORD info_size = 0;
-    void* const bits = plugins.Decode(path.c_str(), &info, &bits_size, &info_size);
-    if (bits == nullptr)
-        return 0;
-    FreePicture(bits, info);
-    return 1;
+    LocalBlock info;
+    LocalBlock bits;
+    return plugins.Decode(path.c_str(), info, bits);
+}
+
+// How many locks the block holds.
+UINT LockCount(const LocalBlock& block)
+{
+    return LocalFlags(block.Handle()) & LMEM_LOCKCOUNT;
 }
 
 // Installs one plug-in, "p.spi", with that side-car and loads it.
@@ -128,24 +120,25 @@ TEST(PluginDecode, HandsBackBothLockedBlocksAndTheirSizes)
     PluginManager plugins;
     LoadOnePlugin(folder, "ext=*.pic\nwidth=5\nheight=3\nbits=8\ncolor=102030\nbits_bytes=9\n", plugins);
 
-    BITMAPINFO* info = nullptr;
-    DWORD bits_size = 0;
-    DWORD info_size = 0;
-    void* const bits = plugins.Decode(folder.Path("x.pic").c_str(), &info, &bits_size, &info_size);
-    ASSERT_NE(bits, nullptr);
-    ASSERT_NE(info, nullptr);
+    LocalBlock info_block;
+    LocalBlock bits;
+    ASSERT_EQ(plugins.Decode(folder.Path("x.pic").c_str(), info_block, bits), 1);
+    ASSERT_NE(bits.Data(), nullptr);
+    ASSERT_NE(info_block.Data(), nullptr);
+    EXPECT_EQ(LockCount(bits), 1u);
+    EXPECT_EQ(LockCount(info_block), 1u);
+    const BITMAPINFO* const info = static_cast<const BITMAPINFO*>(info_block.Data());
     EXPECT_EQ(info->bmiHeader.biWidth, 5);
     EXPECT_EQ(info->bmiHeader.biHeight, 3);
     EXPECT_EQ(info->bmiHeader.biBitCount, 8);
     EXPECT_EQ(info->bmiColors[0].rgbRed, 0x10);
     // A pixel block shorter than the header promises (8 x 3 bytes) is
     // reported at its real size, for the caller to check.
-    EXPECT_EQ(bits_size, LocalSize(LocalHandle(bits)));
-    EXPECT_GE(bits_size, 9u);
-    EXPECT_LT(bits_size, 24u);
-    EXPECT_EQ(info_size, LocalSize(LocalHandle(info)));
-    EXPECT_GE(info_size, 40u + 256 * 4);
-    FreePicture(bits, info);
+    EXPECT_EQ(bits.Size(), LocalSize(LocalHandle(bits.Data())));
+    EXPECT_GE(bits.Size(), 9u);
+    EXPECT_LT(bits.Size(), 24u);
+    EXPECT_EQ(info_block.Size(), LocalSize(LocalHandle(info_block.Data())));
+    EXPECT_GE(info_block.Size(), 40u + 256 * 4);
 }
 
 TEST(PluginDecode, FailureLeavesTheOutputsAlone)
@@ -154,14 +147,21 @@ TEST(PluginDecode, FailureLeavesTheOutputsAlone)
     PluginManager plugins;
     LoadOnePlugin(folder, "ext=*.pic\ndecode=fail\n", plugins);
 
-    BITMAPINFO* const before = reinterpret_cast<BITMAPINFO*>(0x1234);
-    BITMAPINFO* info = before;
-    DWORD bits_size = 77;
-    DWORD info_size = 88;
-    EXPECT_EQ(plugins.Decode(folder.Path("x.pic").c_str(), &info, &bits_size, &info_size), nullptr);
-    EXPECT_EQ(info, before);
-    EXPECT_EQ(bits_size, 77u);
-    EXPECT_EQ(info_size, 88u);
+    // Blocks of the caller's own, which a failed decode must neither free
+    // nor replace.
+    LocalBlock info(LocalAlloc(LMEM_MOVEABLE, 88));
+    LocalBlock bits(LocalAlloc(LMEM_MOVEABLE, 77));
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(bits);
+    void* const info_before = info.Data();
+    void* const bits_before = bits.Data();
+    EXPECT_EQ(plugins.Decode(folder.Path("x.pic").c_str(), info, bits), 0);
+    EXPECT_EQ(info.Data(), info_before);
+    EXPECT_EQ(bits.Data(), bits_before);
+    EXPECT_EQ(LockCount(info), 1u);
+    EXPECT_EQ(LockCount(bits), 1u);
+    EXPECT_GE(bits.Size(), 77u);
+    EXPECT_GE(info.Size(), 88u);
 }
 
 TEST(PluginDecode, MatchesExtensionUsesThePluginsList)

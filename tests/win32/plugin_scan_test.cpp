@@ -74,7 +74,7 @@ TEST(PluginFileFilter, KeepsAFileThatDoesNotLoad)
 {
     ScratchFolder folder;
     const std::string path = folder.Make("text.spi");
-    ASSERT_EQ(WriteFileText(path, "not a DLL\r\n"), 1);
+    ASSERT_TRUE(WriteWholeFile(path, "not a DLL\r\n"));
     EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), 1);
 }
 
@@ -92,7 +92,7 @@ TEST(PluginManager, LoadsTheImageImportPluginsOnly)
     ScratchFolder folder;
     ASSERT_EQ(InstallTestPlugin(folder.Make("image.spi"), "info0=00IN\n"), 1);
     ASSERT_EQ(InstallTestPlugin(folder.Make("archive.spi"), "info0=00AM\n"), 1);
-    ASSERT_EQ(WriteFileText(folder.Make("text.spi"), "not a DLL"), 1);
+    ASSERT_TRUE(WriteWholeFile(folder.Make("text.spi"), "not a DLL"));
     PluginManager plugins;
     plugins.Load(Pattern(folder).c_str());
     EXPECT_EQ(plugins.count, 2);  // the text file stays in the list and is skipped when loading
@@ -110,7 +110,7 @@ TEST(PluginManager, TriesOnlyTheFirst64FilesInScanOrder)
     const std::vector<std::string> order = PluginsInScanOrder(folder.path());
     ASSERT_EQ(order.size(), 70u);
     // The third file found cannot be loaded, but still takes one of the 64 places.
-    ASSERT_EQ(WriteFileText(folder.path() + "\\" + order[2], "not a DLL"), 1);
+    ASSERT_TRUE(WriteWholeFile(folder.path() + "\\" + order[2], "not a DLL"));
 
     PluginManager plugins;
     plugins.Load(Pattern(folder).c_str());
@@ -140,19 +140,18 @@ TEST(PluginManager, MissingFolderGivesNoPlugins)
     EXPECT_EQ(plugins.plugin_count, 0);
     EXPECT_EQ(plugins.PluginAt(0), nullptr);
     EXPECT_EQ(plugins.IsSupported("a.jpg"), -1);
-    BITMAPINFO* info = nullptr;
-    DWORD bits_size = 7;
-    DWORD info_size = 7;
-    EXPECT_EQ(plugins.Decode("a.jpg", &info, &bits_size, &info_size), nullptr);
-    EXPECT_EQ(bits_size, 7u);
+    LocalBlock info;
+    LocalBlock bits;
+    EXPECT_EQ(plugins.Decode("a.jpg", info, bits), 0);
+    EXPECT_FALSE(info);
+    EXPECT_FALSE(bits);
 }
 
 TEST(PluginManager, RecordsNameExportsAndExtensions)
 {
     ScratchFolder folder;
     ASSERT_EQ(InstallTestPlugin(folder.Make("sub\\with.spi"), "ext=*.jpg;*.jpeg\next=*.jpe\nabout=5\nsettings=6\n"), 1);
-    ASSERT_EQ(InstallTestPlugin(folder.Make("without.spi"), "ext=*.bmp, *.dib\n",
-                                PluginBuild::WithoutConfigurationDlg),
+    ASSERT_EQ(InstallTestPlugin(folder.Make("without.spi"), "ext=*.bmp, *.dib\n", PluginBuild::WithoutConfigurationDlg),
               1);
     PluginManager plugins;
     plugins.Load(Pattern(folder).c_str());
@@ -163,11 +162,11 @@ TEST(PluginManager, RecordsNameExportsAndExtensions)
         std::swap(with, without);
     EXPECT_STREQ(with->name, "with.spi");  // the name has no folder
     EXPECT_STREQ(without->name, "without.spi");
-    EXPECT_STREQ(with->extensions, "*.jpg*.jpeg*.jpe");
-    EXPECT_STREQ(without->extensions, "*.bmp,*.dib");
+    EXPECT_STREQ(with->extensions.get(), "*.jpg*.jpeg*.jpe");
+    EXPECT_STREQ(without->extensions.get(), "*.bmp,*.dib");
     for (const PluginEntry* plugin : {with, without}) {
         EXPECT_EQ(plugin->loaded, 1);
-        EXPECT_NE(plugin->module, nullptr);
+        EXPECT_NE(plugin->module.Get(), nullptr);
         EXPECT_NE(plugin->GetPluginInfo, nullptr);
         EXPECT_NE(plugin->GetPicture, nullptr);
         EXPECT_NE(plugin->GetPictureInfo, nullptr);
@@ -192,7 +191,7 @@ TEST(PluginManager, PluginWithoutPatternsClaimsNothing)
     PluginManager plugins;
     plugins.Load(Pattern(folder).c_str());
     ASSERT_EQ(plugins.plugin_count, 1);
-    EXPECT_STREQ(plugins.PluginAt(0)->extensions, "");
+    EXPECT_STREQ(plugins.PluginAt(0)->extensions.get(), "");
     EXPECT_EQ(plugins.IsSupported("a.jpg"), -1);
     EXPECT_EQ(plugins.IsSupported("readme"), -1);
 }
@@ -204,7 +203,7 @@ TEST(PluginManager, PluginAnsweringEveryInfoNumberStillLoads)
     PluginManager plugins;
     plugins.Load(Pattern(folder).c_str());
     ASSERT_EQ(plugins.plugin_count, 1);
-    EXPECT_STREQ(plugins.PluginAt(0)->extensions, "*.png");
+    EXPECT_STREQ(plugins.PluginAt(0)->extensions.get(), "*.png");
     EXPECT_EQ(plugins.IsSupported("a.png"), 1);
 }
 
@@ -216,9 +215,8 @@ TEST(PluginManager, LibraryWithoutGetPluginInfoGetsAnEmptyList)
     PluginEntry plugin = {};
     EXPECT_EQ(plugins.BuildExtensionList(&plugin), 1);
     ASSERT_NE(plugin.extensions, nullptr);
-    EXPECT_STREQ(plugin.extensions, "");
+    EXPECT_STREQ(plugin.extensions.get(), "");
     EXPECT_EQ(plugins.MatchesExtension("a.jpg", &plugin), 0);
-    delete[] plugin.extensions;
 }
 
 TEST(PluginManager, UnloadReleasesEveryPluginOnce)

@@ -1,17 +1,39 @@
-// A plug-in scan that outlasts the manager's 30-second wait: Load stops it
-// and waits for its end before it reads the list. This test takes about
-// half a minute, so it is a program of its own and runs beside the others.
+// A plug-in scan that outlasts the manager's wait: Load stops it and waits
+// for its end before it reads the list. The saver waits 30 s; the test sets a
+// wait of one second and a plug-in that takes three.
 
+#include "common/win32_handles.h"
 #include "plugins/plugin_manager.h"
 #include "tests/plugins/plugin_fixture.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr DWORD kWaitMs = 1000;
+
+// The threads the system lists for this process: a worker that ended is no
+// longer among them.
+int ThreadsOfThisProcess()
+{
+    const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (taken == INVALID_HANDLE_VALUE)
+        return -1;
+    const KernelHandle snapshot(taken);
+    int threads = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ++threads;
+    }
+    return threads;
+}
 
 TEST(PluginManager, ScanThatOutlastsTheWaitIsStoppedBeforeTheListIsRead)
 {
@@ -19,16 +41,17 @@ TEST(PluginManager, ScanThatOutlastsTheWaitIsStoppedBeforeTheListIsRead)
     const std::vector<std::string> order = folder.Install({"slow.spi", "fast.spi"});
     ASSERT_EQ(order.size(), 2u);
     // The first plug-in found keeps the scan's worker busy past the wait.
-    ASSERT_EQ(folder.Configure(order[0], "delay_ms=31000\nlog_info=1\n"), 1);
+    ASSERT_EQ(folder.Configure(order[0], "delay_ms=" + std::to_string(3 * kWaitMs) + "\nlog_info=1\n"), 1);
     ASSERT_EQ(folder.Configure(order[1], "log_info=1\n"), 1);
 
+    const int threads_before = ThreadsOfThisProcess();
+    ASSERT_GT(threads_before, 0);
     PluginManager plugins;
-    plugins.Load(folder.Pattern().c_str());
-    // A worker still running would query the second plug-in as soon as the
-    // first answers, well within this pause.
-    Sleep(2000);
+    plugins.Load(folder.Pattern().c_str(), kWaitMs);
+    // The worker has ended, not merely been left behind in the slow plug-in:
+    // nothing is left to query the second one.
+    EXPECT_EQ(ThreadsOfThisProcess(), threads_before);
     EXPECT_TRUE(folder.Calls(order[1]).empty());
-    // The item in hand when the stop came is finished; nothing after it.
     EXPECT_EQ(plugins.count, 1);
     ASSERT_EQ(plugins.plugin_count, 1);
     EXPECT_EQ(plugins.PluginAt(0)->name, order[0]);

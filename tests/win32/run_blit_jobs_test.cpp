@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/win32_handles.h"
 #include "imaging/blit_batch.h"
 
 namespace {
@@ -21,15 +22,16 @@ struct JobSet {
     std::vector<std::uint32_t> destinations;
     std::vector<BlitJob> jobs;
 
-    explicit JobSet(int count)
-        : sources(count * kSide * kSide), destinations(count * kSide * kSide, 0u), jobs(count)
+    explicit JobSet(int count) : sources(count * kSide * kSide), destinations(count * kSide * kSide, 0u), jobs(count)
     {
         for (std::size_t i = 0; i < sources.size(); ++i) {
             sources[i] = 0xFF000000u | static_cast<std::uint32_t>(i + 1);
         }
         for (int i = 0; i < count; ++i) {
+            // clang-format off
             jobs[i] = BlitJob{&destinations[i * kSide * kSide], &sources[i * kSide * kSide], kSide, kSide,
                               kSide, kSide, kSide, kSide, 0, 0, 0, 0, BlitOp::Copy, 128};
+            // clang-format on
         }
     }
     bool AllRan() const { return sources == destinations; }
@@ -50,8 +52,8 @@ TEST(RunBlitJobs, SplitsTheListHalfAndTheLargerHalf)
         EXPECT_EQ(batches[0].job_count, c.first);
         EXPECT_EQ(batches[1].jobs, jobs + c.first);
         EXPECT_EQ(batches[1].job_count, c.second);
-        EXPECT_EQ(batches[0].thread, nullptr);
-        EXPECT_EQ(batches[1].thread, nullptr);
+        EXPECT_EQ(batches[0].thread.Get(), nullptr);
+        EXPECT_EQ(batches[1].thread.Get(), nullptr);
     }
 }
 
@@ -76,13 +78,12 @@ TEST(RunBlitJobs, BlitWorkerRunsItsBatchInOrderAndEndsWithZero)
         {&target, &first, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, BlitOp::Copy, 128},
         {&target, &second, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, BlitOp::Copy, 128},
     };
-    BlitBatch batch = {nullptr, 0, jobs, 2};
-    HANDLE const thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, BlitWorker, &batch, 0, nullptr));
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    BlitBatch batch = {KernelHandle(), 0, jobs, 2};
+    const KernelHandle thread(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, BlitWorker, &batch, 0, nullptr)));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(thread.Get(), 10000), WAIT_OBJECT_0);
     DWORD exit_code = 1;
-    GetExitCodeThread(thread, &exit_code);
-    CloseHandle(thread);
+    GetExitCodeThread(thread.Get(), &exit_code);
     EXPECT_EQ(exit_code, 0u);
     EXPECT_EQ(target, second);
 }
@@ -171,19 +172,18 @@ TEST(RunBlitJobs, JobsOfWorkersThatCannotBeCreatedRunOnTheCallingThread)
     for (int count : counts) {
         SCOPED_TRACE(count);
         JobSet set(count);
-        uintptr_t probe = 0;
+        KernelHandle probe;
         {
             AddressSpaceReservation reservation;
-            probe = _beginthreadex(nullptr, 0, DoNothing, nullptr, 0, nullptr);
-            if (probe == 0) {
+            probe.Reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, DoNothing, nullptr, 0, nullptr)));
+            if (!probe) {
                 RunBlitJobs(set.jobs.data(), count);
             }
         }
-        if (probe != 0) {
-            WaitForSingleObject(reinterpret_cast<HANDLE>(probe), 10000);
-            CloseHandle(reinterpret_cast<HANDLE>(probe));
+        if (probe) {
+            WaitForSingleObject(probe.Get(), 10000);
         }
-        ASSERT_EQ(probe, 0u) << "a thread could still be created";
+        ASSERT_FALSE(probe) << "a thread could still be created";
         EXPECT_TRUE(set.AllRan());
     }
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "common/win32_handles.h"
+
 namespace {
 
 // A saver that counts what the host calls. In a preview its first idle tick
@@ -47,9 +49,9 @@ class ScreenSaverTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        test_done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        watchdog = CreateThread(nullptr, 0, Watchdog, test_done, 0, nullptr);
-        ASSERT_NE(watchdog, nullptr);
+        test_done.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        watchdog.Reset(CreateThread(nullptr, 0, Watchdog, test_done.Get(), 0, nullptr));
+        ASSERT_TRUE(watchdog);
         parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
     }
@@ -58,10 +60,8 @@ protected:
     {
         DestroyWindow(parent);
         DrainQueue();
-        SetEvent(test_done);
-        WaitForSingleObject(watchdog, INFINITE);
-        CloseHandle(watchdog);
-        CloseHandle(test_done);
+        SetEvent(test_done.Get());
+        WaitForSingleObject(watchdog.Get(), INFINITE);
     }
 
     static DWORD WINAPI Watchdog(void* test_done)
@@ -103,8 +103,8 @@ protected:
         return quits;
     }
 
-    HANDLE test_done = nullptr;
-    HANDLE watchdog = nullptr;
+    KernelHandle test_done;
+    KernelHandle watchdog;
     HWND parent = nullptr;
 };
 

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/win32_handles.h"
 #include "host/app_instance.h"
 #include "settings/binary_file.h"
 #include "settings/module_folder.h"
-#include "tests/win32/temp_folder.h"
+#include "tests/plugins/scratch_folder.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string ProgramFolder()
 // The names in a folder, "." and ".." left out, sorted.
 std::vector<std::string> NamesIn(const std::string& folder)
 {
-    std::vector<std::string> names = TempFolder::SearchNames(folder + "\\*");
+    std::vector<std::string> names = SearchNames(folder + "\\*");
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -59,8 +60,7 @@ void ExpectSame(const Settings& got, const Settings& expected, const std::string
     EXPECT_STREQ(got.plugin_folder, expected.plugin_folder) << what;
 }
 
-const char kExample[] =
-    "<Plugin></Plugin>\r\n<Picture>D:\\photos</Picture>\r\n<NG>private</NG>\r\n<OK></OK>\r\n";
+const char kExample[] = "<Plugin></Plugin>\r\n<Picture>D:\\photos</Picture>\r\n<NG>private</NG>\r\n<OK></OK>\r\n";
 
 TEST(ModuleFolder, IsTheProgramsFolderWithItsTrailingBackslash)
 {
@@ -78,7 +78,7 @@ TEST(LoadSettings, BothDefaultPoliciesWithTheRealShellFolders)
     const std::string module = ProgramFolder();
     app_instance = GetModuleHandleA(nullptr);
 
-    TempFolder folder;
+    ScratchFolder folder;
     ASSERT_TRUE(folder.MakeFile("empty.txt", ""));
     ASSERT_TRUE(folder.MakeFile("no-picture.txt", "<Picture></Picture>\r\n<OK>cat</OK>\r\n"));
     const struct {
@@ -104,11 +104,11 @@ TEST(LoadSettings, BothDefaultPoliciesWithTheRealShellFolders)
 
 TEST(LoadSettings, TheFileNameIsFoundInTheCurrentDirectory)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     ASSERT_TRUE(folder.MakeFile("Mossferncfg.txt", "<Picture>D:\\here</Picture>"));
     char previous[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, previous);
-    ASSERT_TRUE(SetCurrentDirectoryA(folder.Root().c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
     Settings settings;
     const int read = LoadSettings(settings, "Mossferncfg.txt", nullptr);
     SetCurrentDirectoryA(previous);
@@ -118,7 +118,7 @@ TEST(LoadSettings, TheFileNameIsFoundInTheCurrentDirectory)
 
 TEST(LoadSettings, OnlyTheFirstMebibyteIsRead)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string bytes = "<NG>near</NG>";
     bytes.resize(2 << 20, ' ');
     bytes += "<OK>far</OK>";
@@ -132,16 +132,16 @@ TEST(LoadSettings, OnlyTheFirstMebibyteIsRead)
 // A file larger than a 32-bit process could ever hold (sparse on the disk).
 TEST(LoadSettings, AFileOfFiveGigabytesIsReadWithoutHarm)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Path("huge.txt");
-    ASSERT_TRUE(TempFolder::WriteWholeFile(path, "<OK>start</OK>"));
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    LARGE_INTEGER end;
-    end.QuadPart = 5LL << 30;
-    const bool grown = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-    CloseHandle(file);
-    ASSERT_TRUE(grown);
+    ASSERT_TRUE(WriteWholeFile(path, "<OK>start</OK>"));
+    {
+        const FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
+        LARGE_INTEGER end;
+        end.QuadPart = 5LL << 30;
+        ASSERT_TRUE(SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get()));
+    }
 
     BinaryFile probe;
     ASSERT_EQ(probe.Open(path.c_str(), "rb"), 1);
@@ -155,13 +155,13 @@ TEST(LoadSettings, AFileOfFiveGigabytesIsReadWithoutHarm)
 
 TEST(SaveSettings, WritesTheFourLinesByteForByte)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Path("Mossferncfg.txt");
     ASSERT_EQ(SaveSettings(Record("", "private", "D:\\photos", ""), path.c_str()), 1);
-    const std::string written = TempFolder::ReadWholeFile(path);
+    const std::string written = ReadWholeFile(path);
     EXPECT_EQ(written.size(), 78u);
     EXPECT_EQ(written, kExample);
-    EXPECT_EQ(NamesIn(folder.Root()), std::vector<std::string>{"Mossferncfg.txt"});
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Mossferncfg.txt"});
 }
 
 TEST(SaveSettings, ARoundTripKeepsEveryField)
@@ -173,7 +173,7 @@ TEST(SaveSettings, ARoundTripKeepsEveryField)
         Record("\x82\xa0\x8c\x5c", "<b>", "C:\\\x8c\x5c", ""),
         Record("", "", "", ""),
     };
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Path("Mossferncfg.txt");
     for (const Settings& record : records) {
         ASSERT_EQ(SaveSettings(record, path.c_str()), 1);
@@ -188,12 +188,12 @@ TEST(SaveSettings, ARoundTripKeepsEveryField)
             EXPECT_STREQ(read_back.plugin_folder, record.plugin_folder);
         }
     }
-    EXPECT_EQ(NamesIn(folder.Root()), std::vector<std::string>{"Mossferncfg.txt"});
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Mossferncfg.txt"});
 }
 
 TEST(SaveSettings, AWriteThatFailsKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const Settings record = Record("new", "new", "new", "new");
 
     // A folder where the file should be.
@@ -204,17 +204,19 @@ TEST(SaveSettings, AWriteThatFailsKeepsTheOldFileAndLeavesNoTemporaryFile)
 
     // The old file held open by another program that lets nobody replace it.
     const std::string held = folder.Path("held.txt");
-    ASSERT_TRUE(TempFolder::WriteWholeFile(held, kExample));
-    const HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(SaveSettings(record, held.c_str()), 0);
-    CloseHandle(holder);
-    EXPECT_EQ(TempFolder::ReadWholeFile(held), kExample);
+    ASSERT_TRUE(WriteWholeFile(held, kExample));
+    {
+        const FileHandle holder(
+            CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(SaveSettings(record, held.c_str()), 0);
+    }
+    EXPECT_EQ(ReadWholeFile(held), kExample);
 
     // A folder that does not exist.
     EXPECT_EQ(SaveSettings(record, folder.Path("missing\\Mossferncfg.txt").c_str()), 0);
 
-    EXPECT_EQ(NamesIn(folder.Root()), (std::vector<std::string>{"Mossferncfg.txt", "held.txt"}));
+    EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"Mossferncfg.txt", "held.txt"}));
     EXPECT_TRUE(NamesIn(folder.Path("Mossferncfg.txt")).empty());
 }
 
@@ -226,21 +228,21 @@ TEST(SaveSettings, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile)
     char limit[32] = {};
     if (GetEnvironmentVariableA("MOSSFERN_FILE_SIZE_LIMIT", limit, sizeof limit) == 0)
         GTEST_SKIP() << "needs the file size limit of its own CTest entry";
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Path("Mossferncfg.txt");
-    ASSERT_TRUE(TempFolder::WriteWholeFile(path, kExample));
+    ASSERT_TRUE(WriteWholeFile(path, kExample));
     const std::string longest(1023, 'w');
     ASSERT_GT(4 * longest.size(), std::stoul(limit));
     EXPECT_EQ(SaveSettings(Record(longest, longest, longest, longest), path.c_str()), 0);
-    EXPECT_EQ(TempFolder::ReadWholeFile(path), kExample);
-    EXPECT_EQ(NamesIn(folder.Root()), std::vector<std::string>{"Mossferncfg.txt"});
+    EXPECT_EQ(ReadWholeFile(path), kExample);
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Mossferncfg.txt"});
 }
 
 TEST(BinaryFile, ClosesOnEveryWayOutOfItsScope)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Path("data.bin");
-    ASSERT_TRUE(TempFolder::WriteWholeFile(path, "0123456789"));
+    ASSERT_TRUE(WriteWholeFile(path, "0123456789"));
     {
         BinaryFile file;
         ASSERT_EQ(file.Open(path.c_str(), "rb"), 1);
@@ -252,9 +254,9 @@ TEST(BinaryFile, ClosesOnEveryWayOutOfItsScope)
         EXPECT_EQ(file.Read(bytes, 4, 2), 1u);  // whole elements only
     }
     // Nobody has it open any more, so it can be opened without sharing.
-    const HANDLE alone = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(alone, INVALID_HANDLE_VALUE);
-    CloseHandle(alone);
+    const FileHandle alone(
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(alone);
 
     BinaryFile closed;
     EXPECT_EQ(closed.Open(folder.Path("missing.bin").c_str(), "rb"), 0);

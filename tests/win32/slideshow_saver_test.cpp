@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/win32_handles.h"
+#include "common/window_dc.h"
 #include "imaging/image32.h"
 #include "imaging/tiled_image.h"
 #include "slideshow/picture_filter.h"
@@ -45,7 +47,7 @@ protected:
 
     // The plug-in reads its side-car at every call, so this changes how a
     // loaded plug-in behaves; `extra` adds lines.
-    void Configure(const std::string& extra = "") { ASSERT_EQ(WriteFileText(plugin_ + ".ini", Sidecar(extra)), 1); }
+    void Configure(const std::string& extra = "") { ASSERT_TRUE(WriteWholeFile(plugin_ + ".ini", Sidecar(extra))); }
 
     std::string Sidecar(const std::string& extra) const
     {
@@ -57,7 +59,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             char text[64];
             wsprintfA(text, "%d 10 %06X\n", WidthOf(i), 0x1000 + i);
-            ASSERT_EQ(WriteFileText(PicturePath(i), text), 1);
+            ASSERT_TRUE(WriteWholeFile(PicturePath(i), text));
         }
     }
 
@@ -66,10 +68,9 @@ protected:
     void WriteSettings(const std::string& ok_words = "", const std::string& ng_words = "")
     {
         const std::string plugins = plugin_.substr(0, plugin_.find_last_of('\\'));
-        ASSERT_EQ(WriteFileText("Mossferncfg.txt", "<Plugin>" + plugins + "</Plugin>\r\n<Picture>" + pictures_ +
-                                                       "</Picture>\r\n<NG>" + ng_words + "</NG>\r\n<OK>" +
-                                                       ok_words + "</OK>\r\n"),
-                  1);
+        ASSERT_TRUE(WriteWholeFile("Mossferncfg.txt", "<Plugin>" + plugins + "</Plugin>\r\n<Picture>" + pictures_ +
+                                                          "</Picture>\r\n<NG>" + ng_words + "</NG>\r\n<OK>" + ok_words +
+                                                          "</OK>\r\n"));
     }
 
     // Initialize, then idle until the scan is seen to end. `extra` adds
@@ -248,7 +249,7 @@ TEST_F(SlideshowShow, FailedDecodeMakesAnEarlierPictureReappear)
 TEST_F(SlideshowShow, RefusedOrUndecodableBitmapLeavesTheSlotAsItWas)
 {
     Start(1);
-    TiledImage* const slot = saver_.current_picture;
+    TiledImage* const slot = saver_.current_picture.get();
     ASSERT_EQ(saver_.LoadPictureInto(PathOf(0).c_str(), slot), 1);
     ASSERT_EQ(slot->width, WidthOf(0));
     const int tile_count = slot->tile_count;
@@ -308,19 +309,15 @@ std::vector<unsigned> ReadWindow(HWND window, int width, int height)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC memory = CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    const HDC dc = GetDC(window);
-    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-    ReleaseDC(window, dc);
+    const GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    // Declared after the bitmap, so that it goes first: the bitmap is
+    // selected into it until then.
+    const MemoryDc memory(CreateCompatibleDC(nullptr));
+    SelectObject(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, WindowDc(window).Get(), 0, 0, SRCCOPY);
     GdiFlush();
     const unsigned* const pixels = static_cast<const unsigned*>(bits);
-    std::vector<unsigned> copy(pixels, pixels + width * height);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    return copy;
+    return std::vector<unsigned>(pixels, pixels + width * height);
 }
 
 TEST_F(SlideshowShow, PreviewShowsTheWholeCanvasShrunkIntoTheParent)
@@ -334,8 +331,8 @@ TEST_F(SlideshowShow, PreviewShowsTheWholeCanvasShrunkIntoTheParent)
     const unsigned first = 0xD02010;
     const unsigned second = 0x1040E0;
     char board[200];
-    wsprintfA(board, "content=0\nwidth=%d\nheight=%d\ncolor=%06X\ncolor2=%06X\ncell=%d\n", screen_w, screen_h,
-              first, second, cell);
+    wsprintfA(board, "content=0\nwidth=%d\nheight=%d\ncolor=%06X\ncolor2=%06X\ncell=%d\n", screen_w, screen_h, first,
+              second, cell);
     const int pane_w = 320;
     const int pane_h = 240;
     const HWND pane = MakePaneWindow(pane_w, pane_h);
@@ -382,9 +379,7 @@ TEST(SlideshowWithoutDisplay, StepsPaintsAndEndsWithNothingAllocated)
         for (int i = 0; i < 5; ++i)
             saver.Idle();
         EXPECT_EQ(saver.phase, 1);
-        const HDC dc = GetDC(nullptr);
-        saver.Paint(dc, nullptr);
-        ReleaseDC(nullptr, dc);
+        saver.Paint(WindowDc(nullptr).Get(), nullptr);
         saver.Terminate();
     }
     EXPECT_EQ(ReadLines(scratch.path() + "\\Mossferncfg.txt").size(), 4u) << "the settings are still written";

@@ -1,6 +1,8 @@
 // The bundled image plug-in as a host sees it: the real mossfern_image.spi,
 // loaded with LoadLibraryA, every export called through GetProcAddress.
 
+#include "common/local_block.h"
+#include "common/win32_handles.h"
 #include "plugins/susie_exports.h"
 #include "tests/spi_support/bundled_plugin.h"
 #include "tests/spi_support/picture_fixtures.h"
@@ -63,11 +65,10 @@ protected:
     std::string WriteTempFile(const std::string& name, const std::vector<unsigned char>& bytes)
     {
         const std::string path = temp_folder_ + name;
-        const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+        const FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        EXPECT_TRUE(file) << path;
         DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         temp_files_.push_back(path);
         return path;
     }
@@ -110,8 +111,10 @@ void TakeBlocks(HLOCAL info, HLOCAL bits, HandedDib* dib)
     ASSERT_NE(bits, nullptr);
     EXPECT_EQ(LocalFlags(info) & LMEM_LOCKCOUNT, 0u);
     EXPECT_EQ(LocalFlags(bits) & LMEM_LOCKCOUNT, 0u);
-    const unsigned char* info_bytes = static_cast<const unsigned char*>(LocalLock(info));
-    const unsigned char* bits_bytes = static_cast<const unsigned char*>(LocalLock(bits));
+    const LocalBlock info_block(info);
+    const LocalBlock bits_block(bits);
+    const unsigned char* info_bytes = static_cast<const unsigned char*>(info_block.Data());
+    const unsigned char* bits_bytes = static_cast<const unsigned char*>(bits_block.Data());
     // A movable block's handle is not its address.
     EXPECT_NE(static_cast<const void*>(info_bytes), static_cast<const void*>(info));
     EXPECT_NE(static_cast<const void*>(bits_bytes), static_cast<const void*>(bits));
@@ -126,10 +129,6 @@ void TakeBlocks(HLOCAL info, HLOCAL bits, HandedDib* dib)
     EXPECT_EQ(size_image, static_cast<std::size_t>((width * (bit_count / 8) + 3) / 4 * 4) * height);
     dib->info.assign(info_bytes, info_bytes + 40);
     dib->bits.assign(bits_bytes, bits_bytes + size_image);
-    LocalUnlock(info);
-    LocalUnlock(bits);
-    LocalFree(info);
-    LocalFree(bits);
 }
 
 bool IsErrorCode(int result)
@@ -167,21 +166,20 @@ TEST_F(SpiImagePlugin, IsSupportedJudgesByContentInBothForms)
         header.resize(2048, 0);
         EXPECT_NE(is_supported_("any.name", reinterpret_cast<DWORD>(header.data())), 0) << name;
         // The handle form reads from the handle and puts its position back.
-        const HANDLE file = CreateFileA(WindowsPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
-        ASSERT_EQ(HIWORD(reinterpret_cast<DWORD>(file)), 0);
-        EXPECT_NE(is_supported_(name.c_str(), reinterpret_cast<DWORD>(file)), 0) << name;
-        EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 0u) << name;
-        CloseHandle(file);
+        const FileHandle file(
+            CreateFileA(WindowsPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file) << name;
+        ASSERT_EQ(HIWORD(reinterpret_cast<DWORD>(file.Get())), 0);
+        EXPECT_NE(is_supported_(name.c_str(), reinterpret_cast<DWORD>(file.Get())), 0) << name;
+        EXPECT_EQ(SetFilePointer(file.Get(), 0, nullptr, FILE_CURRENT), 0u) << name;
     }
     std::vector<unsigned char> text(2048, ' ');
     std::memcpy(text.data(), "Not a picture at all.", 21);
     EXPECT_EQ(is_supported_("a.jpg", reinterpret_cast<DWORD>(text.data())), 0);
     const std::string path = WriteTempFile("text.jpg", text);
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_EQ(is_supported_(path.c_str(), reinterpret_cast<DWORD>(file)), 0);
-    CloseHandle(file);
+    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file) << path;
+    EXPECT_EQ(is_supported_(path.c_str(), reinterpret_cast<DWORD>(file.Get())), 0);
 }
 
 TEST_F(SpiImagePlugin, GetPictureInfoGivesTheShownSizeFromFileAndMemory)
@@ -310,26 +308,44 @@ int WINAPI RecordProgress(int done, int total, LONG_PTR data)
     return log->calls++ == log->stop_at_call;
 }
 
-TEST_F(SpiImagePlugin, ProgressCallbackSeesEveryStageAndCanStopAtEach)
+// The host hears of a decode in rows out of the picture's height and one step
+// more for the DIB: (0, total) first, (total, total) last, never backwards.
+// JPEG reports after every group of rows, the other formats once the rows
+// are done. Stopping at any call ends the decode with 1 and no blocks.
+TEST_F(SpiImagePlugin, ProgressCallbackCountsRowsAndCanStopAtEveryCall)
 {
-    const std::string path = WindowsPath("png_rgba.png");
-    ProgressLog log = {0, -1, {}};
-    HLOCAL info = nullptr;
-    HLOCAL bits = nullptr;
-    ASSERT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress, reinterpret_cast<LONG_PTR>(&log)), 0);
-    HandedDib dib;
-    TakeBlocks(info, bits, &dib);
-    const std::vector<std::pair<int, int>> stages = {{0, 2}, {1, 2}, {2, 2}};
-    EXPECT_EQ(log.seen, stages);
-    for (int stop = 0; stop < 3; ++stop) {
-        ProgressLog stopping = {0, stop, {}};
-        info = nullptr;
-        bits = nullptr;
-        EXPECT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress,
-                               reinterpret_cast<LONG_PTR>(&stopping)), 1) << "stopped at call " << stop;
-        EXPECT_EQ(stopping.calls, stop + 1);
-        EXPECT_EQ(info, nullptr);
-        EXPECT_EQ(bits, nullptr);
+    struct Case {
+        const char* name;
+        std::size_t least_calls;
+    } const cases[] = {{"png_rgba.png", 3}, {"jpeg_baseline.jpg", 4}, {"jpeg_progressive.jpg", 4}};
+    for (const Case& c : cases) {
+        const std::string path = WindowsPath(c.name);
+        ProgressLog log = {0, -1, {}};
+        HLOCAL info = nullptr;
+        HLOCAL bits = nullptr;
+        ASSERT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress, reinterpret_cast<LONG_PTR>(&log)),
+                  0) << c.name;
+        HandedDib dib;
+        TakeBlocks(info, bits, &dib);
+        const int total = kFixtureHeight + 1;
+        ASSERT_GE(log.seen.size(), c.least_calls) << c.name;
+        EXPECT_EQ(log.seen.front(), std::make_pair(0, total)) << c.name;
+        EXPECT_EQ(log.seen[log.seen.size() - 2], std::make_pair(kFixtureHeight, total)) << c.name;
+        EXPECT_EQ(log.seen.back(), std::make_pair(total, total)) << c.name;
+        for (std::size_t i = 1; i < log.seen.size(); ++i) {
+            EXPECT_EQ(log.seen[i].second, total) << c.name;
+            EXPECT_GT(log.seen[i].first, log.seen[i - 1].first) << c.name << " call " << i;
+        }
+        for (int stop = 0; stop < static_cast<int>(log.seen.size()); ++stop) {
+            ProgressLog stopping = {0, stop, {}};
+            info = nullptr;
+            bits = nullptr;
+            EXPECT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress,
+                                   reinterpret_cast<LONG_PTR>(&stopping)), 1) << c.name << " stopped at call " << stop;
+            EXPECT_EQ(stopping.calls, stop + 1) << c.name;
+            EXPECT_EQ(info, nullptr);
+            EXPECT_EQ(bits, nullptr);
+        }
     }
 }
 
@@ -347,7 +363,8 @@ TEST_F(SpiImagePlugin, PicturesTooLargeGiveOutOfMemory)
     bmp[26] = 1;
     bmp[28] = 24;
     const std::vector<unsigned char> jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 8, 0x4E, 0x20, 0x4E, 0x20,
-                                             3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+                                             3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
+                                             0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0};
     const std::vector<unsigned char>* const headers[] = {&bmp, &jpeg};
     for (const std::vector<unsigned char>* bytes : headers) {
         HLOCAL info = nullptr;
@@ -363,11 +380,13 @@ TEST_F(SpiImagePlugin, PicturesTooLargeGiveOutOfMemory)
 
 // Every cut of every fixture, through memory input, and a sample through
 // file input: an error code, or the whole picture when only bytes the decoder
-// never needs are missing. A crash ends the test program.
+// never needs are missing. A JPEG cut off in its scans is shown as far as it
+// decodes, at its full size. A crash ends the test program.
 TEST_F(SpiImagePlugin, TruncatedCopiesGiveAnErrorCode)
 {
     for (const PictureFixture& fixture : kPictureFixtures) {
         const std::vector<unsigned char> bytes = ReadFixture(fixture.name);
+        const bool shown_in_part = std::strstr(fixture.name, ".jpg") != nullptr;
         HLOCAL info = nullptr;
         HLOCAL bits = nullptr;
         ASSERT_EQ(get_picture_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1, &info,
@@ -381,7 +400,10 @@ TEST_F(SpiImagePlugin, TruncatedCopiesGiveAnErrorCode)
             if (result == 0) {
                 HandedDib dib;
                 TakeBlocks(info, bits, &dib);
-                EXPECT_EQ(dib.bits, whole.bits) << fixture.name << " cut at " << length;
+                EXPECT_EQ(dib.info, whole.info) << fixture.name << " cut at " << length;
+                if (!shown_in_part) {
+                    EXPECT_EQ(dib.bits, whole.bits) << fixture.name << " cut at " << length;
+                }
             } else {
                 EXPECT_TRUE(IsErrorCode(result)) << fixture.name << " cut at " << length << " gave " << result;
             }
@@ -394,7 +416,10 @@ TEST_F(SpiImagePlugin, TruncatedCopiesGiveAnErrorCode)
             if (result == 0) {
                 HandedDib dib;
                 TakeBlocks(info, bits, &dib);
-                EXPECT_EQ(dib.bits, whole.bits) << fixture.name << " file cut at " << length;
+                EXPECT_EQ(dib.info, whole.info) << fixture.name << " file cut at " << length;
+                if (!shown_in_part) {
+                    EXPECT_EQ(dib.bits, whole.bits) << fixture.name << " file cut at " << length;
+                }
             } else {
                 EXPECT_TRUE(IsErrorCode(result)) << fixture.name << " file cut at " << length << " gave " << result;
             }
@@ -465,7 +490,12 @@ TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBoxAndHasNoSettings)
     EXPECT_EQ(configuration_dlg_(nullptr, 0), 0);
     UnhookWindowsHookEx(hook);
     EXPECT_EQ(about_box_watch.caption, kAboutCaption);
-    EXPECT_NE(about_box_watch.text.find("Mossfern image plug-in"), std::string::npos) << about_box_watch.text;
+    // The plug-in's name, then the libraries it is built on (the versions this
+    // build pins), with the notice libjpeg's licence asks for.
+    for (const char* credit : {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13",
+                               "giflib 5.2.1", "stb_image",
+                               "This software is based in part on the work of the Independent JPEG Group."})
+        EXPECT_NE(about_box_watch.text.find(credit), std::string::npos) << credit << " in " << about_box_watch.text;
     EXPECT_EQ(configuration_dlg_(nullptr, 1), -1);
 }
 

@@ -1,6 +1,7 @@
 // The bundled image plug-in as the saver uses it: installed in a plug-in
 // folder, found and loaded by PluginManager, decoding a photo-sized JPEG.
 
+#include "common/local_block.h"
 #include "plugins/plugin_manager.h"
 #include "tests/plugins/plugin_fixture.h"
 #include "tests/spi_support/bundled_plugin.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -41,11 +43,13 @@ TEST(BundledPlugin, PluginManagerLoadsItAndDecodesAPhotoSizedJpeg)
         EXPECT_EQ(plugins.IsSupported(claimed), 1) << claimed;
     EXPECT_EQ(plugins.IsSupported("readme.txt"), -1);
 
-    BITMAPINFO* info = nullptr;
-    DWORD bits_size = 0;
-    DWORD info_size = 0;
-    void* const bits = plugins.Decode(MOSSFERN_SPI_PHOTO, &info, &bits_size, &info_size);
-    ASSERT_NE(bits, nullptr) << MOSSFERN_SPI_PHOTO;
+    LocalBlock info_block;
+    LocalBlock bits_block;
+    ASSERT_EQ(plugins.Decode(MOSSFERN_SPI_PHOTO, info_block, bits_block), 1) << MOSSFERN_SPI_PHOTO;
+    const BITMAPINFO* const info = static_cast<const BITMAPINFO*>(info_block.Data());
+    const void* const bits = bits_block.Data();
+    const std::size_t bits_size = bits_block.Size();
+    const std::size_t info_size = info_block.Size();
     EXPECT_EQ(info->bmiHeader.biWidth, 3000);
     EXPECT_EQ(info->bmiHeader.biHeight, 2000);
     EXPECT_EQ(info->bmiHeader.biBitCount, 24);
@@ -61,13 +65,6 @@ TEST(BundledPlugin, PluginManagerLoadsItAndDecodesAPhotoSizedJpeg)
     EXPECT_LT(rgb[0], 25);
     EXPECT_LT(rgb[1], 25);
     EXPECT_GT(rgb[2], 230);
-
-    const HLOCAL bits_handle = LocalHandle(bits);
-    const HLOCAL info_handle = LocalHandle(info);
-    LocalUnlock(bits_handle);
-    LocalFree(bits_handle);
-    LocalUnlock(info_handle);
-    LocalFree(info_handle);
 }
 
 }  // namespace

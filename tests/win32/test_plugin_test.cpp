@@ -1,5 +1,7 @@
 // The test plug-ins do what their side-car says: other tests count on it.
 
+#include "common/local_block.h"
+#include "common/win32_handles.h"
 #include "plugins/susie_exports.h"
 #include "tests/plugins/plugin_fixture.h"
 
@@ -13,15 +15,10 @@
 namespace {
 
 struct LoadedPlugin {
-    HMODULE module = nullptr;
+    ModuleHandle module;
     GetPluginInfoProc info = nullptr;
     GetPictureProc picture = nullptr;
     ConfigurationDlgProc configuration = nullptr;
-    ~LoadedPlugin()
-    {
-        if (module != nullptr)
-            FreeLibrary(module);
-    }
 };
 
 void Load(const ScratchFolder& folder, const std::string& sidecar, LoadedPlugin* plugin,
@@ -29,11 +26,12 @@ void Load(const ScratchFolder& folder, const std::string& sidecar, LoadedPlugin*
 {
     const std::string path = folder.Make("t.spi");
     ASSERT_EQ(InstallTestPlugin(path, sidecar, build), 1);
-    plugin->module = LoadLibraryA(path.c_str());
-    ASSERT_NE(plugin->module, nullptr);
-    plugin->info = FindExport<GetPluginInfoProc>(plugin->module, "GetPluginInfo");
-    plugin->picture = FindExport<GetPictureProc>(plugin->module, "GetPicture");
-    plugin->configuration = FindExport<ConfigurationDlgProc>(plugin->module, "ConfigurationDlg");
+    plugin->module.Reset(LoadLibraryA(path.c_str()));
+    ASSERT_TRUE(plugin->module);
+    HMODULE const module = plugin->module.Get();
+    plugin->info = FindExport<GetPluginInfoProc>(module, "GetPluginInfo");
+    plugin->picture = FindExport<GetPictureProc>(module, "GetPicture");
+    plugin->configuration = FindExport<ConfigurationDlgProc>(module, "ConfigurationDlg");
     ASSERT_NE(plugin->info, nullptr);
     ASSERT_NE(plugin->picture, nullptr);
 }
@@ -52,13 +50,11 @@ struct Dib {
     std::vector<unsigned char> bits;
 };
 
-std::vector<unsigned char> TakeBlock(HLOCAL block)
+std::vector<unsigned char> TakeBlock(HLOCAL handle)
 {
-    std::vector<unsigned char> bytes(LocalSize(block));
-    const void* const data = LocalLock(block);
-    std::memcpy(bytes.data(), data, bytes.size());
-    LocalUnlock(block);
-    LocalFree(block);
+    const LocalBlock block(handle);
+    std::vector<unsigned char> bytes(block.Size());
+    std::memcpy(bytes.data(), block.Data(), bytes.size());
     return bytes;
 }
 
@@ -120,8 +116,7 @@ TEST(TestPlugin, CheckerboardAtEveryDepth)
         ScratchFolder folder;
         LoadedPlugin plugin;
         Load(folder,
-             "width=3\nheight=2\ncell=1\ncolor=112233\ncolor2=445566\nalpha=128\nbits=" + std::to_string(c.bits) +
-                 "\n",
+             "width=3\nheight=2\ncell=1\ncolor=112233\ncolor2=445566\nalpha=128\nbits=" + std::to_string(c.bits) + "\n",
              &plugin);
         const Dib dib = Decode(plugin, folder.path() + "\\x.jpg");
         ASSERT_EQ(dib.result, 0) << c.bits;
@@ -177,8 +172,9 @@ TEST(TestPlugin, DecodeModesAndTheLog)
             EXPECT_EQ(info, nullptr);
             EXPECT_EQ(bits, nullptr);
         } else if (c.result == 0) {
-            LocalFree(info);
-            LocalFree(bits);
+            // Taken over only to be freed at the end of this branch.
+            const LocalBlock info_block(info);
+            const LocalBlock bits_block(bits);
         }
     }
     EXPECT_EQ(ReadLines(log), (std::vector<std::string>{"GetPicture 0 " + picture, "GetPicture 0 " + picture,
@@ -191,7 +187,7 @@ TEST(TestPlugin, ContentModeReadsSizeAndColourFromThePicture)
     LoadedPlugin plugin;
     Load(folder, "content=1\n", &plugin);
     const std::string picture = folder.path() + "\\p.pic";
-    ASSERT_EQ(WriteFileText(picture, std::string(128, 'x') + "2 1 ff8000\n"), 1);
+    ASSERT_TRUE(WriteWholeFile(picture, std::string(128, 'x') + "2 1 ff8000\n"));
     EXPECT_EQ(Decode(plugin, picture, 0).result, 2);
     const Dib dib = Decode(plugin, picture, 128);
     ASSERT_EQ(dib.result, 0);
@@ -222,8 +218,8 @@ TEST(TestPlugin, ConfigurationDlgOnlyInItsBuild)
         EXPECT_EQ(plugin.configuration(nullptr, 1), 7);
         EXPECT_EQ(plugin.configuration(nullptr, 2), -1);
     }
-    EXPECT_EQ(ReadLines(log), (std::vector<std::string>{"ConfigurationDlg 0", "ConfigurationDlg 1",
-                                                        "ConfigurationDlg 2"}));
+    EXPECT_EQ(ReadLines(log),
+              (std::vector<std::string>{"ConfigurationDlg 0", "ConfigurationDlg 1", "ConfigurationDlg 2"}));
     LoadedPlugin without;
     Load(folder, "", &without, PluginBuild::WithoutConfigurationDlg);
     EXPECT_EQ(without.configuration, nullptr);

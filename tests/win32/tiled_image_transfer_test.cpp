@@ -43,7 +43,7 @@ struct StoredPicture {
 
 TEST(TiledImageTransfer, RoundTripGivesThePicturePixelForPixel)
 {
-    const int sizes[][2] = {{1, 1},     {128, 128}, {256, 384}, {300, 200},
+    const int sizes[][2] = {{1, 1},     {128, 128}, {256, 384},   {300, 200},
                             {129, 257}, {100, 100}, {1920, 1080}, {1366, 768}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
@@ -82,6 +82,33 @@ TEST(TiledImageTransfer, DrawAtMinus50And10CutsOnlyWhatLeavesTheCanvas)
             const bool inside = px < 300 && py >= 0 && py < 200;
             const std::uint32_t expected = inside ? picture.source.pixels[py * 300 + px] : kCanvasColour;
             ASSERT_EQ(canvas.pixels[y * 1024 + x], expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(TiledImageTransfer, DrawWithinKeepsThePictureInsideItsArea)
+{
+    // A 300 x 200 picture on a canvas of two monitors, the area of the
+    // second one being columns 200 .. 449 and rows 40 .. 189: placed across
+    // its edges, over its middle, wholly inside and wholly outside it.
+    StoredPicture picture(300, 200);
+    const CanvasArea area{200, 40, 250, 150};
+    const int places[][2] = {{120, 10}, {175, 15}, {210, 50}, {300, -100}, {-300, 0}, {450, 40}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(testing::Message() << place[0] << ", " << place[1]);
+        Image32 canvas(600, 300);
+        canvas.FillRect(kCanvasColour, 0, 0, 600, 300);
+        picture.tiled.DrawWithin(canvas, place[0], place[1], area);
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 600; ++x) {
+                const int px = x - place[0];
+                const int py = y - place[1];
+                const bool in_area = x >= 200 && x < 450 && y >= 40 && y < 190;
+                const bool in_picture = px >= 0 && px < 300 && py >= 0 && py < 200;
+                const std::uint32_t expected =
+                    in_area && in_picture ? picture.source.pixels[py * 300 + px] : kCanvasColour;
+                ASSERT_EQ(canvas.pixels[y * 600 + x], expected) << x << "," << y;
+            }
         }
     }
 }

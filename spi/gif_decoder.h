@@ -1,0 +1,22 @@
+#ifndef MOSSFERN_SPI_GIF_DECODER_H
+#define MOSSFERN_SPI_GIF_DECODER_H
+
+#include "spi/picture_pixels.h"
+
+#include <cstddef>
+
+// GIF through giflib: the first frame, placed on its logical screen (grown to
+// hold the frame when the frame reaches beyond it), interlaced or not. The
+// picture is 32 bits when the frame has a transparent colour or leaves part
+// of the screen uncovered; both are shown see-through. A pixel whose index
+// lies beyond the colour table is black.
+
+// 0, or 3 for a header, colour table or first frame descriptor that is
+// broken or missing, 4 when memory runs out.
+int ReadGifHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
+
+// 0 and the pixels; 3 for LZW data that is broken or ends early, 4 when
+// memory runs out.
+int DecodeGif(const unsigned char* data, std::size_t size, StoredPicture* picture);
+
+#endif

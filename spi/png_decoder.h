@@ -1,0 +1,22 @@
+#ifndef MOSSFERN_SPI_PNG_DECODER_H
+#define MOSSFERN_SPI_PNG_DECODER_H
+
+#include "spi/picture_pixels.h"
+
+#include <cstddef>
+
+// PNG through libpng: every colour type and bit depth of the standard,
+// interlaced or not. Palettes become red, green and blue, grey stays grey, a
+// tRNS chunk (a transparent grey value or colour, or palette opacities) and
+// an alpha channel become 32 bits, 16-bit samples keep their high byte, and
+// grey of 1, 2 or 4 bits is scaled up to 8. Gamma and colour chunks are not
+// applied: the samples are shown as stored. libpng's warnings go nowhere.
+
+// 0, or 3 for a signature or header libpng refuses, 4 when memory runs out.
+int ReadPngHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
+
+// 0 and the pixels; 3 for broken or missing data (libpng checks every
+// critical chunk's checksum and the compressed data), 4 when memory runs out.
+int DecodePng(const unsigned char* data, std::size_t size, StoredPicture* picture);
+
+#endif

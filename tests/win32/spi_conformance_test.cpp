@@ -1,0 +1,132 @@
+// The bundled image plug-in against independent decoders: every picture that
+// tests/spi_support/make_conformance.py made at build time, decoded by the
+// real mossfern_image.spi through GetPicture and compared pixel by pixel
+// with what libpng (through ImageMagick), Pillow or djpeg read from the same
+// file. Damaged files must give a result code or the same picture in every
+// run, whatever the heap and stack held before.
+
+#include "common/local_block.h"
+#include "plugins/susie_exports.h"
+#include "tests/spi_support/bundled_plugin.h"
+#include "tests/spi_support/conformance_cases.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Dib {
+    int result = -1;
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    std::vector<unsigned char> pixels;  // as handed over, rows bottom-up
+};
+
+class SpiConformance : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        module_ = LoadLibraryA(BundledPluginPath().c_str());
+        get_picture_ = FindExport<GetPictureProc>(module_, "GetPicture");
+        get_picture_info_ = FindExport<GetPictureInfoProc>(module_, "GetPictureInfo");
+    }
+
+    static void TearDownTestSuite() { FreeLibrary(module_); }
+
+    void SetUp() override
+    {
+        ASSERT_NE(get_picture_, nullptr) << BundledPluginPath();
+        ASSERT_NE(get_picture_info_, nullptr);
+        cases_ = ReadConformanceCases();
+        ASSERT_GT(cases_.size(), 50u) << "no manifest in " << MOSSFERN_CONFORMANCE;
+    }
+
+    static Dib Decode(const std::vector<unsigned char>& bytes)
+    {
+        Dib dib;
+        HLOCAL info = nullptr;
+        HLOCAL bits = nullptr;
+        dib.result = get_picture_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1,
+                                  &info, &bits, nullptr, 0);
+        if (dib.result != 0)
+            return dib;
+        const LocalBlock info_block(info);
+        const LocalBlock bits_block(bits);
+        const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(info_block.Data());
+        const unsigned char* pixels = static_cast<const unsigned char*>(bits_block.Data());
+        dib.width = header->biWidth;
+        dib.height = header->biHeight;
+        dib.bits = header->biBitCount;
+        const std::size_t stride = (static_cast<std::size_t>(dib.width) * (dib.bits / 8) + 3) / 4 * 4;
+        const std::size_t size = stride * static_cast<std::size_t>(dib.height);
+        if (bits_block.Size() >= size)
+            dib.pixels.assign(pixels, pixels + size);
+        return dib;
+    }
+
+    static HMODULE module_;
+    static GetPictureProc get_picture_;
+    static GetPictureInfoProc get_picture_info_;
+    std::vector<ConformanceCase> cases_;
+};
+
+HMODULE SpiConformance::module_ = nullptr;
+GetPictureProc SpiConformance::get_picture_ = nullptr;
+GetPictureInfoProc SpiConformance::get_picture_info_ = nullptr;
+
+TEST_F(SpiConformance, EveryPictureMatchesTheIndependentDecoder)
+{
+    int pictures = 0;
+    for (const ConformanceCase& c : cases_) {
+        if (c.kind != "picture")
+            continue;
+        ++pictures;
+        SCOPED_TRACE(c.name);
+        const Dib dib = Decode(ReadConformanceFile(c.name));
+        ASSERT_EQ(dib.result, 0);
+        EXPECT_EQ(dib.width, c.width);
+        ASSERT_EQ(dib.height, c.height);
+        EXPECT_EQ(dib.bits, c.bits);
+        ASSERT_FALSE(dib.pixels.empty()) << "pixel block shorter than its header says";
+        // What GetPictureInfo reports, GetPicture delivers.
+        PictureInfo info;
+        ASSERT_EQ(get_picture_info_(ConformancePath(c.name).c_str(), 0, 0, &info), 0);
+        EXPECT_EQ(info.width, dib.width);
+        EXPECT_EQ(info.height, dib.height);
+        EXPECT_EQ(info.colorDepth, dib.bits);
+
+        ExpectMatchesReference(c, dib.bits, dib.pixels);
+        if (c.twin != "-") {
+            const Dib twin = Decode(ReadConformanceFile(c.twin));
+            ASSERT_EQ(twin.result, 0) << c.twin;
+            EXPECT_TRUE(twin.pixels == dib.pixels) << "differs from its twin " << c.twin;
+        }
+    }
+    EXPECT_GT(pictures, 50);
+}
+
+TEST_F(SpiConformance, DamagedFilesGiveACodeOrTheSamePictureEveryRun)
+{
+    int damaged = 0;
+    for (const ConformanceCase& c : cases_) {
+        if (c.kind != "broken")
+            continue;
+        ++damaged;
+        SCOPED_TRACE(c.name);
+        const Dib first = ExpectTheSameEveryRun(ReadConformanceFile(c.name), Decode);
+        PictureInfo info;
+        const int info_result = get_picture_info_(ConformancePath(c.name).c_str(), 0, 0, &info);
+        if (first.result == 0) {
+            ASSERT_EQ(info_result, 0);
+            EXPECT_EQ(info.colorDepth, first.bits);
+            EXPECT_EQ(info.width, first.width);
+        }
+    }
+    EXPECT_GE(damaged, 8);
+}
+
+}  // namespace
