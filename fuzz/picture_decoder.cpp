@@ -29,8 +29,7 @@ constexpr long long kFuzzedPixels = 4LL * 1024 * 1024;
 // The DIB of a decoded picture, as the DIB writer builds it, then converted
 // as the saver converts it. The plug-in's own road, the decode straight into
 // the DIB's block, must give the same bytes.
-void CheckDib(const unsigned char* file, std::size_t size, const PictureHeader& header,
-              const DecodedPicture& picture)
+void CheckDib(const unsigned char* file, std::size_t size, const PictureHeader& header, const DecodedPicture& picture)
 {
     const PixelWalk& walk = picture.walk;
     const std::size_t bits_size = DibBitsSize(walk.width, walk.height, picture.bit_count);
@@ -44,7 +43,8 @@ void CheckDib(const unsigned char* file, std::size_t size, const PictureHeader& 
         if (ConvertDibToImage32(image, info, kDibHeaderSize, bits, bits_size) != 1 || image.width != walk.width ||
             image.height != walk.height)
             std::abort();
-        if (DecodePictureToDib(file, size, header, nullptr, nullptr, direct) != 0 || std::memcmp(direct, bits, bits_size) != 0)
+        if (DecodePictureToDib(file, size, header, nullptr, nullptr, direct) != 0 ||
+            std::memcmp(direct, bits, bits_size) != 0)
             std::abort();
     }
     std::free(direct);

@@ -35,7 +35,7 @@ int FailureCode(int error)
 struct FirstFrame {
     GifFileType* gif;
     int transparent;  // colour index, or NO_TRANSPARENT_COLOR
-    int width;        // of the screen as shown
+    int width;  // of the screen as shown
     int height;
 };
 

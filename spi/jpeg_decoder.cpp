@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 // clang-format off: jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 // clang-format on
 
 namespace {
@@ -60,7 +60,7 @@ enum class RowOrder { Stored, Dib };
 
 struct RowTarget {
     unsigned char* first;  // the top row
-    std::ptrdiff_t step;   // from one row to the next one down
+    std::ptrdiff_t step;  // from one row to the next one down
     RowOrder order;
     const WriteGate* gate;
 };
@@ -172,7 +172,8 @@ int ReadAllRows(JpegDecoder* decoder, const RowTarget& target, const ProgressHoo
     while (done < height) {
         const int count = height - done < kRowsPerRead ? height - done : kRowsPerRead;
         for (int i = 0; i < count; ++i)
-            rows[i] = cmyk ? cmyk_rows + static_cast<std::size_t>(i) * width * 4 : target.first + (done + i) * target.step;
+            rows[i] =
+                cmyk ? cmyk_rows + static_cast<std::size_t>(i) * width * 4 : target.first + (done + i) * target.step;
         const int lowest_row = target.step < 0 ? done + count - 1 : done;
         PassWriteGate(target.gate, target.first + lowest_row * target.step);
         int got = 0;
@@ -249,13 +250,13 @@ int DecodeJpeg(const unsigned char* data, std::size_t size, const ProgressHook* 
     return SusieSuccess;
 }
 
-int DecodeJpegToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress,
-                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride)
+int DecodeJpegToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress, const WriteGate* gate,
+                    int width, int height, unsigned char* bits, std::size_t stride)
 {
     JpegDecoder decoder = {};
     int result = StartDecoder(&decoder, data, size, RowOrder::Dib);
     if (result == SusieSuccess && (static_cast<int>(decoder.cinfo.output_width) != width ||
-                                  static_cast<int>(decoder.cinfo.output_height) != height))
+                                   static_cast<int>(decoder.cinfo.output_height) != height))
         result = SusieBrokenData;
     if (result == SusieSuccess) {
         const std::ptrdiff_t step = -static_cast<std::ptrdiff_t>(stride);

@@ -23,7 +23,7 @@ int DecodeJpeg(const unsigned char* data, std::size_t size, const ProgressHook* 
 // stored size: rows bottom-up, `stride` bytes apart, blue, green, red,
 // padding zero, each group of rows written once `gate` (which may be none)
 // lets it. 3 also when the picture is not width x height.
-int DecodeJpegToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress,
-                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride);
+int DecodeJpegToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress, const WriteGate* gate,
+                    int width, int height, unsigned char* bits, std::size_t stride);
 
 #endif

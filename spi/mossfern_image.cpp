@@ -2,6 +2,8 @@
 // They only move bytes between Win32 and the portable decoder: reading the
 // file, local-memory blocks, the progress callback and the about box.
 
+#include "plugins/susie_exports.h"
+#include "plugins/susie_result.h"
 #include "spi/about_text.h"
 #include "spi/block_prefault.h"
 #include "spi/dib_blocks.h"
@@ -9,8 +11,6 @@
 #include "spi/picture_decoder.h"
 #include "spi/picture_input.h"
 #include "spi/plugin_info.h"
-#include "plugins/susie_result.h"
-#include "plugins/susie_exports.h"
 
 #include <windows.h>
 
@@ -85,8 +85,8 @@ __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG_PTR len, unsign
     return SusieSuccess;
 }
 
-__declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned int flag, HLOCAL* pHBInfo,
-                                            HLOCAL* pHBm, ProgressCallback progress, LONG_PTR lData)
+__declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned int flag, HLOCAL* pHBInfo, HLOCAL* pHBm,
+                                            ProgressCallback progress, LONG_PTR lData)
 {
     if (pHBInfo == nullptr || pHBm == nullptr)
         return SusieInternalError;

@@ -1,13 +1,13 @@
 #include "spi/picture_decoder.h"
 
 #include "imaging/dib_info.h"
+#include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
 #include "spi/exif_orientation.h"
 #include "spi/gif_decoder.h"
 #include "spi/jpeg_decoder.h"
 #include "spi/png_decoder.h"
 #include "spi/psd_decoder.h"
-#include "plugins/susie_result.h"
 #include "spi/stb_decoder.h"
 
 #include <climits>
@@ -75,8 +75,7 @@ int ReadPictureHeader(const unsigned char* data, std::size_t size, PictureHeader
     return SusieSuccess;
 }
 
-int DecodePicture(const unsigned char* data, std::size_t size, const ProgressHook* progress,
-                  DecodedPicture* picture)
+int DecodePicture(const unsigned char* data, std::size_t size, const ProgressHook* progress, DecodedPicture* picture)
 {
     PictureHeader header;
     int result = ReadPictureHeader(data, size, &header);
@@ -89,8 +88,8 @@ int DecodePicture(const unsigned char* data, std::size_t size, const ProgressHoo
     // The header and the decoder must agree, or the walk would leave the
     // block, and a see-through DIB needs an alpha channel to fill it from.
     const int has_alpha = stored.channels == 2 || stored.channels == 4;
-    if (stored.width != header.width || stored.height != header.height || stored.channels < 1 ||
-        stored.channels > 4 || (header.bit_count == 32 && !has_alpha)) {
+    if (stored.width != header.width || stored.height != header.height || stored.channels < 1 || stored.channels > 4 ||
+        (header.bit_count == 32 && !has_alpha)) {
         std::free(stored.pixels);
         return SusieBrokenData;
     }

@@ -21,9 +21,9 @@ const long long kMaxPicturePixels = 256LL * 1000 * 1000;
 
 struct PictureHeader {
     ImageFormat format;
-    int width;        // as stored in the file
+    int width;  // as stored in the file
     int height;
-    int bit_count;    // of the DIB that DecodePicture delivers: 24, or 32 when the format can be see-through
+    int bit_count;  // of the DIB that DecodePicture delivers: 24, or 32 when the format can be see-through
     int orientation;  // EXIF, 1 to 8; 1 for every format but JPEG
 };
 
@@ -34,9 +34,9 @@ int ReadPictureHeader(const unsigned char* data, std::size_t size, PictureHeader
 
 struct DecodedPicture {
     unsigned char* pixels;  // rows top-down as stored; owned, see ReleaseDecodedPicture
-    int channels;           // bytes per pixel: 1 grey, 2 and alpha, 3 red, green, blue, 4 and alpha
-    int bit_count;          // of the DIB, as ReadPictureHeader gives it
-    PixelWalk walk;         // reads `pixels` as the upright picture
+    int channels;  // bytes per pixel: 1 grey, 2 and alpha, 3 red, green, blue, 4 and alpha
+    int bit_count;  // of the DIB, as ReadPictureHeader gives it
+    PixelWalk walk;  // reads `pixels` as the upright picture
 };
 
 // Decodes the whole picture, telling `progress` (which may be none) how many
@@ -45,8 +45,7 @@ struct DecodedPicture {
 // data that is broken or ends early (a JPEG that ends early is shown as far
 // as it goes), 4 when memory runs out, 1 when the hook asked to stop, and
 // `picture` owns nothing.
-int DecodePicture(const unsigned char* data, std::size_t size, const ProgressHook* progress,
-                  DecodedPicture* picture);
+int DecodePicture(const unsigned char* data, std::size_t size, const ProgressHook* progress, DecodedPicture* picture);
 
 void ReleaseDecodedPicture(DecodedPicture* picture);
 

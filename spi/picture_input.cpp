@@ -1,8 +1,8 @@
 #include "spi/picture_input.h"
 
 #include "common/win32_handles.h"
-#include "plugins/susie_result.h"
 #include "plugins/susie_exports.h"
+#include "plugins/susie_result.h"
 
 #include <climits>
 #include <cstdlib>
@@ -74,8 +74,8 @@ int OpenPictureInput(LPCSTR buf, LONG_PTR len, unsigned flag, PictureInput* inpu
         input->size = static_cast<std::size_t>(len);
         return SusieSuccess;
     case kSusieFileInput: {
-        const FileHandle file(CreateFileA(buf, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        const FileHandle file(CreateFileA(buf, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!file)
             return SusieReadError;
         return ReadFileFrom(file.Get(), len, input);

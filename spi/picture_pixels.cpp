@@ -18,8 +18,8 @@ unsigned char* AllocatePixels(int width, int height, int channels)
 {
     if (width <= 0 || height <= 0 || channels <= 0)
         return nullptr;
-    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
-                                static_cast<std::uint64_t>(channels);
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(channels);
     if (bytes > SIZE_MAX)
         return nullptr;
     return static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(bytes)));

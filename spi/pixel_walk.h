@@ -9,7 +9,7 @@
 // row from the top left). One walk covers all eight EXIF orientations, so the
 // turn costs nothing beyond the copy that has to be made anyway.
 struct PixelWalk {
-    int width;   // of the shown picture
+    int width;  // of the shown picture
     int height;
     std::ptrdiff_t origin;
     std::ptrdiff_t step_x;

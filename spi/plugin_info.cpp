@@ -6,6 +6,7 @@
 
 namespace {
 
+// clang-format off
 const char* const kInfoTexts[] = {
     "00IN",
     "Mossfern image plug-in " MOSSFERN_VERSION_TEXT " (JPEG, PNG, GIF, BMP, TGA, PSD, PNM) by the Mossfern developers",
@@ -17,6 +18,7 @@ const char* const kInfoTexts[] = {
     "*.psd", "Photoshop file (composite)",
     "*.pnm;*.ppm;*.pgm", "Portable anymap (binary)",
 };
+// clang-format on
 
 }  // namespace
 

@@ -20,9 +20,9 @@ const int kMaxChannels = 56;
 struct PsdLayout {
     int width;
     int height;
-    int channels;         // in the file
-    int sample_bytes;     // 1 or 2
-    int compression;      // 0 raw, 1 PackBits
+    int channels;  // in the file
+    int sample_bytes;  // 1 or 2
+    int compression;  // 0 raw, 1 PackBits
     std::size_t image_at;  // just after the compression field
 };
 
@@ -62,8 +62,8 @@ int ReadLayout(const unsigned char* data, std::size_t size, PsdLayout* layout)
     }
     if (size - at < 2 || Be16(data + at) > 1)
         return SusieBrokenData;
-    *layout = {static_cast<int>(width), static_cast<int>(height), channels, static_cast<int>(bits / 8),
-               static_cast<int>(Be16(data + at)), at + 2};
+    *layout = {static_cast<int>(width),    static_cast<int>(height),          channels,
+               static_cast<int>(bits / 8), static_cast<int>(Be16(data + at)), at + 2};
     return SusieSuccess;
 }
 

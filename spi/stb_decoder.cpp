@@ -76,8 +76,7 @@ int FailureResult()
 // 8 bits, so it would take each sample's low byte. Loaded as 16 bits, each
 // sample's first byte in memory is its high byte, and the samples are
 // narrowed here, in place, front to back.
-unsigned char* LoadPnm16(const stbi_io_callbacks* callbacks, ByteSource* source, int* width, int* height,
-                         int* channels)
+unsigned char* LoadPnm16(const stbi_io_callbacks* callbacks, ByteSource* source, int* width, int* height, int* channels)
 {
     stbi_us* samples = stbi_load_16_from_callbacks(callbacks, source, width, height, channels, 0);
     if (samples == nullptr)

@@ -5,9 +5,9 @@
 // build runs every colour type, depth and coding through the libraries under
 // AddressSanitizer and UndefinedBehaviorSanitizer.
 
+#include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
 #include "spi/picture_decoder.h"
-#include "plugins/susie_result.h"
 #include "tests/spi_support/conformance_cases.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ Decoded Decode(const std::vector<unsigned char>& bytes)
         return decoded;
     const PixelWalk shown = OrientationWalk(decoded.header.orientation, decoded.header.width, decoded.header.height);
     decoded.pixels.assign(DibBitsSize(shown.width, shown.height, decoded.header.bit_count), 0xA5);
-    decoded.result = DecodePictureToDib(exact.get(), bytes.size(), decoded.header, nullptr, nullptr,
-                                        decoded.pixels.data());
+    decoded.result =
+        DecodePictureToDib(exact.get(), bytes.size(), decoded.header, nullptr, nullptr, decoded.pixels.data());
     if (decoded.result != SusieSuccess)
         decoded.pixels.clear();
     return decoded;

@@ -98,7 +98,7 @@ TEST(WriteDibPixels, WritesATurnedPictureAtItsShownSize)
     WriteDibPixels(bits.data(), 24, source.data(), 3, walk);
     EXPECT_EQ(bits[2], 24);  // red of source (4, 1)
     EXPECT_EQ(bits[5], 14);  // red of source (4, 0)
-    EXPECT_EQ(bits[6], 0);   // padding: 6 bytes a row, 8 with it
+    EXPECT_EQ(bits[6], 0);  // padding: 6 bytes a row, 8 with it
     EXPECT_EQ(bits[4 * 8 + 2], 20);  // top line: source column 0, from the bottom
 }
 

@@ -38,7 +38,9 @@ struct Entry {
 std::string Tiff(bool big_endian, std::initializer_list<Entry> entries, unsigned ifd_offset = 8)
 {
     const auto u16 = [&](unsigned v) { return big_endian ? Be16(v) : Le16(v); };
-    const auto u32 = [&](unsigned v) { return big_endian ? Be16(v >> 16) + Be16(v & 0xFFFF) : Le16(v & 0xFFFF) + Le16(v >> 16); };
+    const auto u32 = [&](unsigned v) {
+        return big_endian ? Be16(v >> 16) + Be16(v & 0xFFFF) : Le16(v & 0xFFFF) + Le16(v >> 16);
+    };
     std::string tiff = std::string(big_endian ? "MM" : "II") + u16(42) + u32(ifd_offset);
     tiff += u16(static_cast<unsigned>(entries.size()));
     for (const Entry& e : entries)
@@ -70,8 +72,10 @@ TEST(ReadExifOrientation, FindsTheTagOrAnswersAsStored)
         {kSoi + Segment(0xE1, "http://ns.adobe.com/xap/1.0/") + Exif(Tiff(false, {{0x0112, 3, 1, 7}})) + kScan, 7,
          "after an XMP APP1"},
         {kSoi + "\xFF" + Exif(Tiff(false, {{0x0112, 3, 1, 2}})) + kScan, 2, "fill byte before the marker"},
-        {kSoi + Exif(std::string("II") + Le16(42) + std::string("\x0C\0\0\0", 4) + "pad!" +
-                     Tiff(false, {{0x0112, 3, 1, 4}}).substr(8)) + kScan,
+        {kSoi +
+             Exif(std::string("II") + Le16(42) + std::string("\x0C\0\0\0", 4) + "pad!" +
+                  Tiff(false, {{0x0112, 3, 1, 4}}).substr(8)) +
+             kScan,
          4, "IFD0 not right after the header"},
         {kSoi + kJfif + kScan, 1, "no Exif"},
         {kSoi + kScan + Exif(Tiff(false, {{0x0112, 3, 1, 6}})), 1, "Exif after the scan"},

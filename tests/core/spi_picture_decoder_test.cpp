@@ -1,6 +1,6 @@
+#include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
 #include "spi/picture_decoder.h"
-#include "plugins/susie_result.h"
 #include "tests/spi_support/picture_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -184,11 +184,13 @@ std::vector<unsigned char> BmpHeader(int width, int height)
 // the given size and the SOS header, with no tables and no data.
 std::vector<unsigned char> JpegHeader(int width, int height)
 {
+    // clang-format off
     return {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 8,
             static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
             static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
             3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
             0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0};
+    // clang-format on
 }
 
 // 16-bit PNM samples are big-endian; the picture must show their high bytes.
@@ -226,10 +228,12 @@ TEST(DecodePicture, PngWithAnEmptyFirstDataChunk)
 std::vector<unsigned char> PsdRow(int channels, const std::vector<std::vector<unsigned char>>& planes)
 {
     const int width = static_cast<int>(planes[0].size());
+    // clang-format off
     std::vector<unsigned char> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0,
                                       0, static_cast<unsigned char>(channels), 0, 0, 0, 1,
                                       0, 0, static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
                                       0, 8, 0, 3};
+    // clang-format on
     psd.insert(psd.end(), 12, 0);  // three empty sections
     psd.insert(psd.end(), {0, 0});  // raw
     for (const std::vector<unsigned char>& plane : planes)
@@ -259,6 +263,7 @@ TEST(DecodePicture, PsdUndoesTheWhiteBlendWithinRange)
 
 TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
 {
+    // clang-format off
     struct Case {
         std::vector<unsigned char> bytes;
         const char* what;
@@ -270,6 +275,7 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         {JpegHeader(20000, 20000), "JPEG far too large"},
         {JpegHeader(16000, 16001), "JPEG over 256 megapixels"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Dib dib;
         EXPECT_EQ(DecodeToDib(c.bytes, c.bytes.size(), &dib), SusieOutOfMemory) << c.what;

@@ -12,6 +12,7 @@ namespace {
 // and each case lists the shown picture row by row.
 TEST(OrientationWalk, ShowsEachExifOrientationUpright)
 {
+    // clang-format off
     struct Case {
         int orientation;
         int width, height;
@@ -28,6 +29,7 @@ TEST(OrientationWalk, ShowsEachExifOrientationUpright)
         {0, 3, 2, {0, 1, 2, 3, 4, 5}},  // no such orientation: as stored
         {9, 3, 2, {0, 1, 2, 3, 4, 5}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const PixelWalk walk = OrientationWalk(c.orientation, 3, 2);
         ASSERT_EQ(walk.width, c.width) << c.orientation;

@@ -28,8 +28,8 @@ TEST(CopyPluginInfo, GivesVersionNameAndOnePatternAndNamePerFormat)
         ++pairs;
     }
     EXPECT_EQ(pairs, 7);
-    for (const char* extension : {"*.jpg;", "*.jpeg;", "*.png;", "*.gif;", "*.bmp;", "*.tga;", "*.psd;", "*.ppm;",
-                                  "*.pgm;", "*.pnm;"})
+    for (const char* extension :
+         {"*.jpg;", "*.jpeg;", "*.png;", "*.gif;", "*.bmp;", "*.tga;", "*.psd;", "*.ppm;", "*.pgm;", "*.pnm;"})
         EXPECT_NE(patterns.find(extension), std::string::npos) << extension;
     EXPECT_EQ(Info(2 + 2 * pairs), "");
     EXPECT_EQ(Info(-1), "");

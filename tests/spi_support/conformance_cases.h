@@ -24,7 +24,7 @@ struct ConformanceCase {
     int height = 0;
     int bits = 0;
     int tolerance = 0;
-    int hidden = 0;    // 1: the colour under alpha 0 counts too
+    int hidden = 0;  // 1: the colour under alpha 0 counts too
     std::string twin;  // "-" for none
 };
 

@@ -26,11 +26,12 @@ const int kFixtureHeight = 16;
 struct PictureFixture {
     const char* name;
     const Rgba* quadrants;
-    int alpha;      // 1: the quadrants have the opacities kQuadrantOpacity (binary for GIF)
+    int alpha;  // 1: the quadrants have the opacities kQuadrantOpacity (binary for GIF)
     int tolerance;  // per channel; lossy JPEG is only close
 };
 
 // One fixture per format and per variant the decoder must handle.
+// clang-format off
 const PictureFixture kPictureFixtures[] = {
     {"jpeg_baseline.jpg", kColourQuadrants, 0, 24},
     {"jpeg_progressive.jpg", kColourQuadrants, 0, 24},
@@ -49,6 +50,7 @@ const PictureFixture kPictureFixtures[] = {
     {"pnm_grey.pgm", kGreyQuadrants, 0, 0},
     {"pnm_16bit.ppm", kColourQuadrants, 0, 0},
 };
+// clang-format on
 
 // The path of a fixture as this build's file functions take it.
 inline std::string FixturePath(const std::string& name)
@@ -74,7 +76,8 @@ inline std::vector<unsigned char> ReadFixture(const std::string& name)
 
 inline int DibInt(const unsigned char* info, int at)
 {
-    return static_cast<int>(info[at] | info[at + 1] << 8 | info[at + 2] << 16 | static_cast<unsigned>(info[at + 3]) << 24);
+    return static_cast<int>(info[at] | info[at + 1] << 8 | info[at + 2] << 16 |
+                            static_cast<unsigned>(info[at + 3]) << 24);
 }
 
 // The pixel (x, y), y counted from the top, of a bottom-up 24- or 32-bit DIB.
@@ -93,8 +96,10 @@ inline void ExpectQuadrants(const unsigned char* info, const unsigned char* bits
 {
     const int width = DibInt(info, 4);
     const int height = DibInt(info, 8);
-    const int centres[4][2] = {{width / 4, height / 4}, {width * 3 / 4, height / 4},
-                               {width / 4, height * 3 / 4}, {width * 3 / 4, height * 3 / 4}};
+    const int centres[4][2] = {{width / 4, height / 4},
+                               {width * 3 / 4, height / 4},
+                               {width / 4, height * 3 / 4},
+                               {width * 3 / 4, height * 3 / 4}};
     for (int q = 0; q < 4; ++q) {
         const Rgba got = DibPixel(info, bits, centres[q][0], centres[q][1]);
         const Rgba want = fixture.quadrants[q];

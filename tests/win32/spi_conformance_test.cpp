@@ -50,8 +50,8 @@ protected:
         Dib dib;
         HLOCAL info = nullptr;
         HLOCAL bits = nullptr;
-        dib.result = get_picture_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1,
-                                  &info, &bits, nullptr, 0);
+        dib.result = get_picture_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1, &info,
+                                  &bits, nullptr, 0);
         if (dib.result != 0)
             return dib;
         const LocalBlock info_block(info);

@@ -18,7 +18,6 @@ namespace {
 
 const char kAboutCaption[] = "mossfern_image.spi";
 
-
 std::string WindowsPath(const std::string& name)
 {
     std::string path = FixturePath(name);
@@ -207,7 +206,9 @@ TEST_F(SpiImagePlugin, GetPictureInfoGivesTheShownSizeFromFileAndMemory)
         const std::vector<unsigned char> bytes = ReadFixture(c.name);
         PictureInfo from_memory;
         ASSERT_EQ(get_picture_info_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1,
-                                    &from_memory), 0) << c.name;
+                                    &from_memory),
+                  0)
+            << c.name;
         EXPECT_EQ(from_memory.width, c.width) << c.name;
         EXPECT_EQ(from_memory.height, c.height) << c.name;
     }
@@ -218,8 +219,7 @@ TEST_F(SpiImagePlugin, GetPictureDecodesEveryFormatFromFileAndMemory)
     for (const PictureFixture& fixture : kPictureFixtures) {
         HLOCAL info = nullptr;
         HLOCAL bits = nullptr;
-        ASSERT_EQ(get_picture_(WindowsPath(fixture.name).c_str(), 0, 0, &info, &bits, nullptr, 0), 0)
-            << fixture.name;
+        ASSERT_EQ(get_picture_(WindowsPath(fixture.name).c_str(), 0, 0, &info, &bits, nullptr, 0), 0) << fixture.name;
         HandedDib from_file;
         TakeBlocks(info, bits, &from_file);
         EXPECT_EQ(DibInt(from_file.info.data(), 4), kFixtureWidth);
@@ -229,7 +229,9 @@ TEST_F(SpiImagePlugin, GetPictureDecodesEveryFormatFromFileAndMemory)
 
         const std::vector<unsigned char> bytes = ReadFixture(fixture.name);
         ASSERT_EQ(get_picture_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1, &info,
-                               &bits, nullptr, 0), 0) << fixture.name;
+                               &bits, nullptr, 0),
+                  0)
+            << fixture.name;
         HandedDib from_memory;
         TakeBlocks(info, bits, &from_memory);
         EXPECT_EQ(from_memory.info, from_file.info) << fixture.name;
@@ -323,8 +325,8 @@ TEST_F(SpiImagePlugin, ProgressCallbackCountsRowsAndCanStopAtEveryCall)
         ProgressLog log = {0, -1, {}};
         HLOCAL info = nullptr;
         HLOCAL bits = nullptr;
-        ASSERT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress, reinterpret_cast<LONG_PTR>(&log)),
-                  0) << c.name;
+        ASSERT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress, reinterpret_cast<LONG_PTR>(&log)), 0)
+            << c.name;
         HandedDib dib;
         TakeBlocks(info, bits, &dib);
         const int total = kFixtureHeight + 1;
@@ -340,8 +342,10 @@ TEST_F(SpiImagePlugin, ProgressCallbackCountsRowsAndCanStopAtEveryCall)
             ProgressLog stopping = {0, stop, {}};
             info = nullptr;
             bits = nullptr;
-            EXPECT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress,
-                                   reinterpret_cast<LONG_PTR>(&stopping)), 1) << c.name << " stopped at call " << stop;
+            EXPECT_EQ(
+                get_picture_(path.c_str(), 0, 0, &info, &bits, RecordProgress, reinterpret_cast<LONG_PTR>(&stopping)),
+                1)
+                << c.name << " stopped at call " << stop;
             EXPECT_EQ(stopping.calls, stop + 1) << c.name;
             EXPECT_EQ(info, nullptr);
             EXPECT_EQ(bits, nullptr);
@@ -362,15 +366,18 @@ TEST_F(SpiImagePlugin, PicturesTooLargeGiveOutOfMemory)
     bmp[22] = 1;
     bmp[26] = 1;
     bmp[28] = 24;
+    // clang-format off
     const std::vector<unsigned char> jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 8, 0x4E, 0x20, 0x4E, 0x20,
                                              3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
                                              0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0};
+    // clang-format on
     const std::vector<unsigned char>* const headers[] = {&bmp, &jpeg};
     for (const std::vector<unsigned char>* bytes : headers) {
         HLOCAL info = nullptr;
         HLOCAL bits = nullptr;
-        EXPECT_EQ(get_picture_(reinterpret_cast<LPCSTR>(bytes->data()), static_cast<LONG_PTR>(bytes->size()), 1,
-                               &info, &bits, nullptr, 0), 4);
+        EXPECT_EQ(get_picture_(reinterpret_cast<LPCSTR>(bytes->data()), static_cast<LONG_PTR>(bytes->size()), 1, &info,
+                               &bits, nullptr, 0),
+                  4);
         PictureInfo picture_info;
         const std::string path = WriteTempFile("large" + std::to_string(bytes->size()), *bytes);
         EXPECT_EQ(get_picture_info_(path.c_str(), 0, 0, &picture_info), 4);
@@ -390,7 +397,8 @@ TEST_F(SpiImagePlugin, TruncatedCopiesGiveAnErrorCode)
         HLOCAL info = nullptr;
         HLOCAL bits = nullptr;
         ASSERT_EQ(get_picture_(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<LONG_PTR>(bytes.size()), 1, &info,
-                               &bits, nullptr, 0), 0);
+                               &bits, nullptr, 0),
+                  0);
         HandedDib whole;
         TakeBlocks(info, bits, &whole);
         for (std::size_t length = 1; length < bytes.size(); ++length) {
@@ -409,9 +417,8 @@ TEST_F(SpiImagePlugin, TruncatedCopiesGiveAnErrorCode)
             }
         }
         for (std::size_t length = 1; length < bytes.size(); length += bytes.size() / 5) {
-            const std::string path = WriteTempFile(
-                "cut_" + std::to_string(length) + "_" + fixture.name,
-                std::vector<unsigned char>(bytes.begin(), bytes.begin() + length));
+            const std::string path = WriteTempFile("cut_" + std::to_string(length) + "_" + fixture.name,
+                                                   std::vector<unsigned char>(bytes.begin(), bytes.begin() + length));
             const int result = get_picture_(path.c_str(), 0, 0, &info, &bits, nullptr, 0);
             if (result == 0) {
                 HandedDib dib;
@@ -492,9 +499,9 @@ TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBoxAndHasNoSettings)
     EXPECT_EQ(about_box_watch.caption, kAboutCaption);
     // The plug-in's name, then the libraries it is built on (the versions this
     // build pins), with the notice libjpeg's licence asks for.
-    for (const char* credit : {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13",
-                               "giflib 5.2.1", "stb_image",
-                               "This software is based in part on the work of the Independent JPEG Group."})
+    for (const char* credit :
+         {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13", "giflib 5.2.1", "stb_image",
+          "This software is based in part on the work of the Independent JPEG Group."})
         EXPECT_NE(about_box_watch.text.find(credit), std::string::npos) << credit << " in " << about_box_watch.text;
     EXPECT_EQ(configuration_dlg_(nullptr, 1), -1);
 }
