@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -41,11 +42,34 @@ TEST(ExactAnsi, ConvertsOnlyWhatTheCodePageHoldsExactly)
     }
 }
 
+// ASCII names take a shorter road; the platform's own conversion of the
+// same text is the reference, in code pages of every kind.
+TEST(ExactAnsi, AsciiComesOutAsThePlatformConvertsIt)
+{
+    const wchar_t* const texts[] = {L"", L"IMG_0001.JPG", L"a\\b|c&d~!\x7f", L"Z:\\pictures\\2026\\*"};
+    const UINT code_pages[] = {932, 936, 949, 950, 1252, 1251, CP_UTF8};
+    for (const UINT code_page : code_pages) {
+        for (const wchar_t* text : texts) {
+            char reference[64] = {};
+            ASSERT_NE(0, WideCharToMultiByte(code_page, 0, text, -1, reference, sizeof reference, nullptr, nullptr));
+            char out[64];
+            std::memset(out, 0x55, sizeof out);
+            EXPECT_EQ(1, ToExactCodePage(code_page, text, out, sizeof out)) << code_page;
+            EXPECT_EQ(std::string(reference), std::string(out)) << code_page;
+        }
+    }
+}
+
 TEST(ExactAnsi, TooSmallABufferDoesNotFit)
 {
     char out[3] = {};
     EXPECT_EQ(0, ToExactCodePage(932, L"\u5199\u771f", out, sizeof out));
     EXPECT_EQ(0, ToExactCodePage(CP_UTF8, L"\ud55c", out, sizeof out));
+    EXPECT_EQ(0, ToExactCodePage(932, L"abc", out, sizeof out));
+    EXPECT_EQ(1, ToExactCodePage(932, L"ab", out, sizeof out));
+    EXPECT_EQ(std::string("ab"), std::string(out));
+    // Given no room, the platform would answer with the size it needs.
+    EXPECT_EQ(0, ToExactCodePage(932, L"\u8868", out, 0));
 }
 
 }  // namespace
