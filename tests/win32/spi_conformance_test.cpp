@@ -6,6 +6,7 @@
 // run, whatever the heap and stack held before.
 
 #include "common/local_block.h"
+#include "common/win32_handles.h"
 #include "plugins/susie_exports.h"
 #include "tests/spi_support/bundled_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
@@ -30,12 +31,12 @@ class SpiConformance : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        module_ = LoadLibraryA(BundledPluginPath().c_str());
-        get_picture_ = FindExport<GetPictureProc>(module_, "GetPicture");
-        get_picture_info_ = FindExport<GetPictureInfoProc>(module_, "GetPictureInfo");
+        module_.Reset(LoadLibraryA(BundledPluginPath().c_str()));
+        get_picture_ = FindExport<GetPictureProc>(module_.Get(), "GetPicture");
+        get_picture_info_ = FindExport<GetPictureInfoProc>(module_.Get(), "GetPictureInfo");
     }
 
-    static void TearDownTestSuite() { FreeLibrary(module_); }
+    static void TearDownTestSuite() { module_.Reset(); }
 
     void SetUp() override
     {
@@ -68,13 +69,14 @@ protected:
         return dib;
     }
 
-    static HMODULE module_;
+    // Loaded once for the suite, unloaded when it ends.
+    static ModuleHandle module_;
     static GetPictureProc get_picture_;
     static GetPictureInfoProc get_picture_info_;
     std::vector<ConformanceCase> cases_;
 };
 
-HMODULE SpiConformance::module_ = nullptr;
+ModuleHandle SpiConformance::module_;
 GetPictureProc SpiConformance::get_picture_ = nullptr;
 GetPictureInfoProc SpiConformance::get_picture_info_ = nullptr;
 

@@ -32,13 +32,13 @@ class SpiImagePlugin : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        module_ = LoadLibraryA(BundledPluginPath().c_str());
-        ASSERT_NE(module_, nullptr) << BundledPluginPath();
-        get_plugin_info_ = FindExport<GetPluginInfoProc>(module_, "GetPluginInfo");
-        is_supported_ = FindExport<IsSupportedProc>(module_, "IsSupported");
-        get_picture_info_ = FindExport<GetPictureInfoProc>(module_, "GetPictureInfo");
-        get_picture_ = FindExport<GetPictureProc>(module_, "GetPicture");
-        configuration_dlg_ = FindExport<ConfigurationDlgProc>(module_, "ConfigurationDlg");
+        module_.Reset(LoadLibraryA(BundledPluginPath().c_str()));
+        ASSERT_TRUE(module_) << BundledPluginPath();
+        get_plugin_info_ = FindExport<GetPluginInfoProc>(module_.Get(), "GetPluginInfo");
+        is_supported_ = FindExport<IsSupportedProc>(module_.Get(), "IsSupported");
+        get_picture_info_ = FindExport<GetPictureInfoProc>(module_.Get(), "GetPictureInfo");
+        get_picture_ = FindExport<GetPictureProc>(module_.Get(), "GetPicture");
+        configuration_dlg_ = FindExport<ConfigurationDlgProc>(module_.Get(), "ConfigurationDlg");
         char folder[MAX_PATH];
         GetTempPathA(sizeof folder, folder);
         temp_folder_ = std::string(folder) + "mossfern_spi_test_" + std::to_string(GetCurrentProcessId()) + "\\";
@@ -48,7 +48,7 @@ protected:
     static void TearDownTestSuite()
     {
         RemoveDirectoryA(temp_folder_.c_str());
-        FreeLibrary(module_);
+        module_.Reset();
     }
 
     void SetUp() override
@@ -78,7 +78,8 @@ protected:
             DeleteFileA(path.c_str());
     }
 
-    static HMODULE module_;
+    // Loaded once for the suite, unloaded when it ends.
+    static ModuleHandle module_;
     static GetPluginInfoProc get_plugin_info_;
     static IsSupportedProc is_supported_;
     static GetPictureInfoProc get_picture_info_;
@@ -88,7 +89,7 @@ protected:
     std::vector<std::string> temp_files_;
 };
 
-HMODULE SpiImagePlugin::module_ = nullptr;
+ModuleHandle SpiImagePlugin::module_;
 GetPluginInfoProc SpiImagePlugin::get_plugin_info_ = nullptr;
 IsSupportedProc SpiImagePlugin::is_supported_ = nullptr;
 GetPictureInfoProc SpiImagePlugin::get_picture_info_ = nullptr;
