@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kMostBands = 4;
+constexpr int kMostBands = 8;
 // A band shorter than this costs more in setting the filter up than its
 // thread saves.
 constexpr int kFewestRowsPerBand = 32;

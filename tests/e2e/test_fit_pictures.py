@@ -16,6 +16,7 @@ import monitors
 import rig
 import saver_run
 import settings_file
+from test_slideshow_screen import lit_box
 
 PICTURES = os.path.join(rig.BUILD, "e2e-pictures")
 SCREENSHOTS = os.path.join(rig.BUILD, "e2e-screenshots")
@@ -69,23 +70,6 @@ def reference(path, folder, size=None, crop=None):
     else:
         magick(path, "-depth", "8", out)
     return read_ppm(out)
-
-
-def lit_box(shot):
-    """(left, top, right, bottom), inclusive, of the pixels that are not black."""
-    left = top = right = bottom = None
-    row_bytes = shot.width * 3
-    for y in range(shot.height):
-        row = shot.pixels[y * row_bytes:(y + 1) * row_bytes].rstrip(b"\0")
-        if not row:
-            continue
-        start = len(row) - len(row.lstrip(b"\0"))
-        x0, x1 = start // 3, (len(row) - 1) // 3
-        left = x0 if left is None else min(left, x0)
-        right = x1 if right is None else max(right, x1)
-        top = y if top is None else top
-        bottom = y
-    return None if top is None else (left, top, right, bottom)
 
 
 def region(shot, box):
