@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "imaging/cubic_shrink.h"
 #include "imaging/dib_alpha.h"
 #include "imaging/dib_conversion.h"
 #include "imaging/dib_info.h"
@@ -48,6 +49,9 @@ int ShrinkRows(const ShrinkSource& source, Image32& image, int first_row, int ro
 {
     if (row_count <= 0) {
         return 1;
+    }
+    if (source.alpha_channel < 0) {
+        return CubicShrinkRows(source, image, first_row, row_count);
     }
     // The band is the part of the source that maps onto its rows; stb reads
     // the rows around it that the filter reaches, so bands join seamlessly.

@@ -8,8 +8,9 @@
 
 // Shrinking a plug-in's DIB straight into a smaller Image32, for pictures
 // too large for the user's screen. The filter is a cubic (Catmull-Rom) one
-// applied in linear light, as a photo is shrunk well; alpha weighs the
-// colours when the picture carries it.
+// applied in linear light, as a photo is shrunk well: the integer one of
+// imaging/cubic_shrink.h for opaque pictures, stb_image_resize's for a
+// picture with alpha, whose alpha then weighs the colours.
 
 // The rows a shrink reads: row 0 is the bottom line, as in the DIB and every
 // Image32, so nothing is turned over.

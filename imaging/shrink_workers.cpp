@@ -5,6 +5,7 @@
 #include <process.h>
 
 #include "common/win32_handles.h"
+#include "imaging/cubic_shrink.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ constexpr int kMostBands = 8;
 // A band shorter than this costs more in setting the filter up than its
 // thread saves.
 constexpr int kFewestRowsPerBand = 32;
+// The bands' working rows together stay within this, whatever the picture:
+// a 200-megapixel photo's ring of source rows is several megabytes a band.
+constexpr long long kMostWorkingBytes = 24LL << 20;
 
 struct ShrinkBand {
     const ShrinkSource* source;
@@ -49,6 +53,9 @@ int ShrinkOnWorkers(const ShrinkSource& source, Image32& image)
     band_count = band_count < kMostBands ? band_count : kMostBands;
     const int most_by_rows = image.height / kFewestRowsPerBand;
     band_count = band_count < most_by_rows ? band_count : most_by_rows;
+    const long long band_bytes = CubicBandBytes(source.width, source.height, image.height);
+    const int most_by_memory = static_cast<int>(kMostWorkingBytes / (band_bytes > 0 ? band_bytes : 1));
+    band_count = band_count < most_by_memory ? band_count : most_by_memory;
     if (band_count <= 1) {
         return ShrinkInOneBand(source, image);
     }

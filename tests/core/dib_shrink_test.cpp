@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "imaging/cubic_shrink.h"
 #include "imaging/dib_alpha.h"
+
+#include <stb_image_resize.h>
 
 namespace {
 
@@ -160,6 +165,46 @@ TEST(ShrinkRows, BandsMatchOneWholeShrink)
             ASSERT_LE(std::abs(Channel(whole.pixels[i], shift) - Channel(banded.pixels[i], shift)), 1)
                 << "pixel " << i << " row " << i / 213;
         }
+    }
+}
+
+// The integer filter against stb_image_resize's floating-point Catmull-Rom in
+// linear light, on a picture with detail at every scale, for shrink factors
+// from just under 1 to 16 and an axis left as it is.
+TEST(CubicShrinkRows, MatchesStbImageResizeWithinALevel)
+{
+    const int width = 480;
+    const int height = 360;
+    const Dib dib = MakeDib(width, height, 24, [](int x, int y) {
+        const double v = 0.5 + 0.25 * std::sin(x * 0.05) * std::cos(y * 0.07) + 0.25 * std::sin((x + 2 * y) * 0.9);
+        const int level = static_cast<int>(v * 255);
+        return static_cast<std::uint32_t>(level | (255 - level) << 8 | ((x * y) & 0xFF) << 16);
+    });
+    const struct Size {
+        int width;
+        int height;
+    } sizes[] = {{479, 359}, {320, 240}, {173, 97}, {30, 22}, {480, 100}, {1, 1}};
+    for (const Size& size : sizes) {
+        Image32 ours;
+        ASSERT_EQ(Shrink(ours, dib, size.width, size.height), 1);
+        std::vector<std::uint8_t> theirs(static_cast<std::size_t>(size.width) * size.height * 3);
+        const int stride = (width * 3 + 3) / 4 * 4;
+        ASSERT_EQ(stbir_resize_uint8_generic(dib.bits.data(), width, height, stride, theirs.data(), size.width,
+                                             size.height, size.width * 3, 3, -1, 0, STBIR_EDGE_CLAMP,
+                                             STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_SRGB, nullptr),
+                  1);
+        double total = 0;
+        int worst = 0;
+        for (int i = 0; i < size.width * size.height; ++i) {
+            EXPECT_EQ(ours.pixels[i] >> 24, 0xFFu);
+            for (int c = 0; c < 3; ++c) {
+                const int difference = std::abs(Channel(ours.pixels[i], 8 * c) - theirs[i * 3 + c]);
+                total += difference;
+                worst = std::max(worst, difference);
+            }
+        }
+        EXPECT_LE(worst, 2) << size.width << "x" << size.height;
+        EXPECT_LE(total / (size.width * size.height * 3), 0.5) << size.width << "x" << size.height;
     }
 }
 
