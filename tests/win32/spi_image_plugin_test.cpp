@@ -150,7 +150,7 @@ TEST_F(SpiImagePlugin, InfoTextsNameTheInterfaceThePluginAndEachFormat)
         EXPECT_GT(get_plugin_info_(number + 1, buffer, sizeof buffer), 0) << number + 1;
         number += 2;
     }
-    EXPECT_EQ(number, 16);
+    EXPECT_EQ(number, 20);
     EXPECT_EQ(get_plugin_info_(0, buffer, 3), 2);
     EXPECT_STREQ(buffer, "00");
 }
