@@ -814,9 +814,159 @@ def make_tiff_suite():
     broken("tiff_billion_strips.tif", tiff_bytes(1, 1000000000, 1, 8, 1, rows_per_strip=1, pixel_rows=[[0]] * 4))
 
 
+# ---------------------------------------------------------------- WebP
+
+def webp_path(name):
+    return os.path.join(folder, name)
+
+
+def dwebp_rgba(path):
+    """dwebp's reading, libwebp's own decoder: red, green, blue, alpha."""
+    out = subprocess.run(["dwebp", "-quiet", "-pam", path, "-o", "-"], check=True, capture_output=True).stdout
+    header, data = out.split(b"ENDHDR\n", 1)
+    fields = dict(line.split(b" ", 1) for line in header.split(b"\n")[1:] if b" " in line)
+    width, height = int(fields[b"WIDTH"]), int(fields[b"HEIGHT"])
+    assert int(fields[b"DEPTH"]) == 4 and len(data) == width * height * 4, path
+    return data, width, height
+
+
+def webp_case(name, bits, tolerance=0, source=None):
+    """Keeps the case with dwebp's reading as its reference; for a lossless
+    file that reading must be the source picture, exactly."""
+    reference, width, height = dwebp_rgba(webp_path(name))
+    if source is not None:
+        assert reference == source, f"{name}: dwebp reads another picture than the one encoded"
+    picture(name, width, height, bits, reference, tolerance)
+
+
+def webp_frames(path):
+    """webpmux's account of an animation: the canvas, and each frame's
+    offset and size."""
+    info = subprocess.run(["webpmux", "-info", path], check=True, capture_output=True, text=True).stdout
+    canvas = None
+    frames = []
+    for line in info.splitlines():
+        if line.startswith("Canvas size:"):
+            w, h = line.split(":")[1].split("x")
+            canvas = (int(w), int(h))
+        fields = line.split()
+        # "1:  21  13  no  6  4 ...": number, width, height, alpha, x, y
+        if fields and fields[0].rstrip(":").isdigit() and len(fields) > 5:
+            frames.append((int(fields[1]), int(fields[2]), int(fields[4]), int(fields[5])))
+    return canvas, frames
+
+
+def make_webp_suite():
+    w, h = 37, 23
+    colours = bytearray()
+    rgba = bytearray()
+    for y in range(h):
+        for x in range(w):
+            if (x // 6 + y // 5) % 2:
+                colour = (x * 6, 255 - y * 9, (x * y) % 256)
+            else:
+                colour = (220, 30 + x * 5, 90)
+            colours += bytes(colour)
+            rgba += bytes(colour) + bytes([(x * 13 + y * 29) % 256 if (x + y) % 5 else (0 if x % 2 else 255)])
+    opaque = bytes(b for i in range(w * h) for b in colours[3 * i:3 * i + 3] + b"\xff")
+    Image.frombytes("RGB", (w, h), bytes(colours)).save(webp_path("webp_source.png"))
+    Image.frombytes("RGBA", (w, h), bytes(rgba)).save(webp_path("webp_source_alpha.png"))
+
+    def cwebp(name, source, *options):
+        subprocess.run(["cwebp", "-quiet", *options, webp_path(source), "-o", webp_path(name)], check=True)
+
+    cwebp("webp_lossy.webp", "webp_source.png", "-q", "80")
+    webp_case("webp_lossy.webp", 24, tolerance=2)
+    cwebp("webp_lossy_sharp.webp", "webp_source.png", "-q", "95", "-sharp_yuv", "-f", "0", "-sns", "0")
+    webp_case("webp_lossy_sharp.webp", 24, tolerance=2)
+    cwebp("webp_lossy_alpha.webp", "webp_source_alpha.png", "-q", "80", "-alpha_q", "100", "-exact")
+    webp_case("webp_lossy_alpha.webp", 32, tolerance=2)
+    cwebp("webp_lossy_alpha_filtered.webp", "webp_source_alpha.png", "-q", "60", "-alpha_q", "50",
+          "-alpha_filter", "best", "-exact")
+    webp_case("webp_lossy_alpha_filtered.webp", 32, tolerance=2)
+    cwebp("webp_lossless.webp", "webp_source.png", "-lossless", "-exact")
+    webp_case("webp_lossless.webp", 24, source=opaque)
+    cwebp("webp_lossless_alpha.webp", "webp_source_alpha.png", "-lossless", "-exact")
+    webp_case("webp_lossless_alpha.webp", 32, source=bytes(rgba))
+    cwebp("webp_lossless_fast.webp", "webp_source_alpha.png", "-lossless", "-exact", "-z", "0")
+    webp_case("webp_lossless_fast.webp", 32, source=bytes(rgba))
+
+    # Animations: the first frame shows. One whose first frame fills the
+    # canvas, and one whose first frame is smaller than the canvas and placed
+    # on it, the rest see-through; the reference is that frame as webpmux
+    # takes it out and dwebp reads it, placed where webpmux says it goes.
+    frame_b = bytes(colours[::-1])
+    Image.frombytes("RGB", (w, h), frame_b).save(webp_path("webp_frame2.png"))
+    subprocess.run(["img2webp", "-lossless", webp_path("webp_source.png"), "-lossy", "-q", "70",
+                    webp_path("webp_frame2.png"), "-o", webp_path("webp_animated.webp")], check=True, capture_output=True)
+    subprocess.run(["webpmux", "-get", "frame", "1", webp_path("webp_animated.webp"), "-o",
+                    webp_path("webp_first.webp")], check=True, capture_output=True)
+    first, fw, fh = dwebp_rgba(webp_path("webp_first.webp"))
+    assert first == opaque and (fw, fh) == (w, h), "webp_animated.webp: webpmux gives another first frame"
+    picture("webp_animated.webp", w, h, 24, first)
+
+    small = Image.frombytes("RGB", (w, h), bytes(colours)).crop((3, 2, 24, 15))
+    small.save(webp_path("webp_small.png"))
+    cwebp("webp_small.webp", "webp_small.png", "-lossless", "-exact")
+    cwebp("webp_full.webp", "webp_frame2.png", "-q", "70")
+    subprocess.run(["webpmux", "-frame", webp_path("webp_small.webp"), "+100+6+4", "-frame",
+                    webp_path("webp_full.webp"), "+100+0+0", "-loop", "0", "-o", webp_path("webp_animated_offset.webp")],
+                   check=True, capture_output=True)
+    canvas, frames = webp_frames(webp_path("webp_animated_offset.webp"))
+    assert canvas == (w, h) and frames[0][0:2] == small.size, f"webp_animated_offset.webp: {canvas} {frames}"
+    subprocess.run(["webpmux", "-get", "frame", "1", webp_path("webp_animated_offset.webp"), "-o",
+                    webp_path("webp_first.webp")], check=True, capture_output=True)
+    first, fw, fh = dwebp_rgba(webp_path("webp_first.webp"))
+    _, _, x0, y0 = frames[0]
+    assert (fw, fh, x0, y0) == small.size + (6, 4), f"webp_animated_offset.webp: first frame {frames[0]}"
+    placed = bytearray(w * h * 4)
+    for y in range(fh):
+        at = ((y0 + y) * w + x0) * 4
+        placed[at:at + fw * 4] = first[y * fw * 4:(y + 1) * fw * 4]
+    picture("webp_animated_offset.webp", w, h, 32, bytes(placed))
+
+    # Damaged files.
+    with open(webp_path("webp_lossy.webp"), "rb") as f:
+        lossy = f.read()
+    with open(webp_path("webp_lossless_alpha.webp"), "rb") as f:
+        lossless = f.read()
+    with open(webp_path("webp_lossy_alpha.webp"), "rb") as f:
+        extended = f.read()
+    with open(webp_path("webp_animated_offset.webp"), "rb") as f:
+        animated = f.read()
+    broken("webp_truncated_lossy.webp", lossy[:len(lossy) * 2 // 3])
+    broken("webp_truncated_lossless.webp", lossless[:len(lossless) // 2])
+    broken("webp_riff_size_too_large.webp", lossy[:4] + struct.pack("<I", len(lossy) * 4) + lossy[8:])
+    garbage = bytearray(lossy)
+    for i in range(40, len(garbage), 5):
+        garbage[i] ^= 0x3C
+    broken("webp_corrupt_lossy.webp", bytes(garbage))
+    garbage = bytearray(lossless)
+    for i in range(30, len(garbage), 4):
+        garbage[i] ^= 0xC3
+    broken("webp_corrupt_lossless.webp", bytes(garbage))
+    # A canvas of 16384 x 16384 and one of 2^24 x 2^24 around a small
+    # picture: sizes its frame does not have.
+    for label, side in (("large", 16384), ("absurd", 1 << 24)):
+        canvas_bytes = bytearray(extended)
+        assert canvas_bytes[12:16] == b"VP8X"
+        canvas_bytes[24:27] = struct.pack("<I", side - 1)[:3]
+        canvas_bytes[27:30] = struct.pack("<I", side - 1)[:3]
+        broken(f"webp_{label}_canvas.webp", bytes(canvas_bytes))
+    # The first frame moved beyond the canvas's right edge.
+    beyond = bytearray(animated)
+    anmf = beyond.index(b"ANMF")
+    beyond[anmf + 8:anmf + 11] = struct.pack("<I", 200)[:3]
+    broken("webp_frame_beyond_canvas.webp", bytes(beyond))
+    for name in ("webp_source.png", "webp_source_alpha.png", "webp_frame2.png", "webp_small.png", "webp_small.webp",
+                 "webp_full.webp", "webp_first.webp"):
+        os.remove(webp_path(name))
+
+
 make_png_suite()
 make_gif_suite()
 make_jpeg_suite()
 make_tiff_suite()
+make_webp_suite()
 with open(os.path.join(folder, "manifest.txt"), "w") as f:
     f.write("\n".join(manifest) + "\n")
