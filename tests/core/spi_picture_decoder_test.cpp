@@ -319,8 +319,6 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         {JpegHeader(16000, 16001), "JPEG over 256 megapixels"},
         {TiffHeader(16385, 1), "TIFF one pixel too wide"},
         {TiffHeader(16000, 16001), "TIFF over 256 megapixels"},
-        {TiffHeader(0x7FFFFFFF, 0x7FFFFFFF), "TIFF of the largest sides an int holds"},
-        {TiffHeader(0xFFFFFFFF, 1), "TIFF wider than an int holds"},
         {WebpHeader(16384, 16384), "WebP over 256 megapixels"},
     };
     // clang-format on
@@ -330,6 +328,22 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         PictureHeader header;
         EXPECT_EQ(ReadPictureHeader(kImagePlugin.formats, c.bytes.data(), c.bytes.size(), &header), SusieOutOfMemory)
             << c.what;
+    }
+}
+
+// Sides whose one strip holds 2 GiB or more: a 64-bit libtiff reads the
+// directory and the plug-in finds the picture too large (4); the 32-bit one
+// refuses the directory itself, as its strip size overflows (3). Refused
+// either way, before a pixel is decoded.
+TEST(DecodePicture, RefusesTiffSidesBeyondAnyStrip)
+{
+    const std::vector<unsigned char> cases[] = {TiffHeader(0x7FFFFFFF, 0x7FFFFFFF), TiffHeader(0xFFFFFFFF, 1)};
+    for (const std::vector<unsigned char>& bytes : cases) {
+        PictureHeader header;
+        const int result = ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header);
+        EXPECT_TRUE(result == SusieOutOfMemory || result == SusieBrokenData) << result;
+        Dib dib;
+        EXPECT_EQ(DecodeToDib(bytes, bytes.size(), &dib), result);
     }
 }
 

@@ -501,9 +501,9 @@ TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBoxAndHasNoSettings)
     EXPECT_EQ(about_box_watch.caption, kAboutCaption);
     // The plug-in's name, then the libraries it is built on (the versions this
     // build pins), with the notice libjpeg's licence asks for.
-    for (const char* credit :
-         {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13", "giflib 5.2.1", "stb_image",
-          "This software is based in part on the work of the Independent JPEG Group."})
+    for (const char* credit : {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13",
+                               "giflib 5.2.1", "libtiff 4.5.0", "libwebp 1.2.4", "stb_image",
+                               "This software is based in part on the work of the Independent JPEG Group."})
         EXPECT_NE(about_box_watch.text.find(credit), std::string::npos) << credit << " in " << about_box_watch.text;
     EXPECT_EQ(configuration_dlg_(nullptr, 1), -1);
 }
