@@ -60,5 +60,7 @@ compare() {
 }
 
 compare JPEG "$photo" djpeg djpeg -outfile /dev/null "$photo"
-compare "TIFF (LZW)" "$tiff" tiffcp tiffcp -c none "$tiff" /dev/null
+# tiffcp seeks back in what it writes, so it writes a real file.
+compare "TIFF (LZW)" "$tiff" tiffcp tiffcp -c none "$tiff" "$work/tiffcp_out.tif"
+rm -f "$work/tiffcp_out.tif"
 compare "WebP (lossy)" "$webp" dwebp dwebp -quiet -ppm "$webp" -o /dev/null

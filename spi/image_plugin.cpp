@@ -27,7 +27,7 @@ const PictureFormat kFormats[] = {
     {SniffTga, ReadStbHeader, DecodeWithStb, nullptr, "*.tga", "TGA file"},
     {SniffPsd, ReadPsdHeader, DecodePsd, nullptr, "*.psd", "Photoshop file (composite)"},
     {SniffPnm, ReadStbHeader, DecodeWithStb, nullptr, "*.pnm;*.ppm;*.pgm", "Portable anymap (binary)"},
-    {SniffTiff, ReadTiffHeader, DecodeTiff, nullptr, "*.tif;*.tiff", "TIFF file (first page)"},
+    {SniffTiff, ReadTiffHeader, DecodeTiff, DecodeTiffToDib, "*.tif;*.tiff", "TIFF file (first page)"},
     {SniffWebp, ReadWebpHeader, DecodeWebp, DecodeWebpToDib, "*.webp", "WebP file (first frame)"},
 };
 // clang-format on

@@ -188,6 +188,31 @@ public:
         return TIFFRGBAImageGet(&image_, reinterpret_cast<std::uint32_t*>(pixels), image_.width, rows) != 0;
     }
 
+    // Whether the page is 8-bit RGB in interleaved strips, no extra sample:
+    // what scanners and photo editors mostly write, and what the strips'
+    // own decode gives as red, green, blue bytes with no reader between.
+    bool PlainRgbStrips() const
+    {
+        std::uint16_t planar = PLANARCONFIG_CONTIG;
+        TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_PLANARCONFIG, &planar);
+        return !TIFFIsTiled(tiff_.Get()) && image_.photometric == PHOTOMETRIC_RGB && image_.bitspersample == 8 &&
+               image_.samplesperpixel == 3 && planar == PLANARCONFIG_CONTIG && image_.alpha == 0;
+    }
+
+    std::uint32_t RowsPerStrip() const
+    {
+        std::uint32_t rows = 0;
+        TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_ROWSPERSTRIP, &rows);
+        return rows == 0 || rows > image_.height ? image_.height : rows;
+    }
+
+    // Decodes strip `strip` of PlainRgbStrips into `pixels`, which holds
+    // `bytes`. False unless the strip gives them all.
+    bool ReadRgbStrip(std::uint32_t strip, unsigned char* pixels, tmsize_t bytes)
+    {
+        return TIFFReadEncodedStrip(tiff_.Get(), strip, pixels, bytes) == bytes;
+    }
+
 private:
     // The reader multiplies unassociated alpha into the colours, which could
     // not be undone without loss; told the alpha is associated, it hands the
@@ -229,6 +254,87 @@ void UndoPremultiply(unsigned char* pixels, std::size_t count)
             pixels[c] = static_cast<unsigned char>(colour > 255 ? 255 : colour);
         }
     }
+}
+
+// Writes `rows` decoded rows (`channels` bytes a pixel, red first, top-down)
+// as the DIB rows of stored rows first, first + 1, ...: blue, green, red,
+// bottom-up, the padding zero.
+void WriteDibRows(const unsigned char* source, int channels, int width, int height, std::uint32_t first,
+                  std::uint32_t rows, unsigned char* bits, std::size_t stride)
+{
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        unsigned char* out = bits + (static_cast<std::size_t>(height) - 1 - first - r) * stride;
+        const unsigned char* in = source + static_cast<std::size_t>(r) * width * channels;
+        for (int x = 0; x < width; ++x, out += 3, in += channels) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+        std::memset(out, 0, stride - row_bytes);
+    }
+}
+
+// The lowest byte of the DIB block that rows first .. first + rows - 1 take.
+const unsigned char* LowestByte(const unsigned char* bits, int height, std::uint32_t first, std::uint32_t rows,
+                                std::size_t stride)
+{
+    return bits + (static_cast<std::size_t>(height) - first - rows) * stride;
+}
+
+// A page that PlainRgbStrips, strip by strip into the DIB.
+int DecodeRgbStripsToDib(TiffPage* page, const ProgressHook* progress, const WriteGate* gate, unsigned char* bits,
+                         std::size_t stride)
+{
+    const int width = page->Width();
+    const int height = page->Height();
+    const std::uint32_t strip_rows = page->RowsPerStrip();
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
+    unsigned char* const strip = AllocatePixels(width, static_cast<int>(strip_rows), 3);
+    if (strip == nullptr)
+        return SusieOutOfMemory;
+    const std::uint32_t total = static_cast<std::uint32_t>(height);
+    int result = SusieSuccess;
+    for (std::uint32_t row = 0, index = 0; row < total && result == SusieSuccess; row += strip_rows, ++index) {
+        const std::uint32_t rows = strip_rows < total - row ? strip_rows : total - row;
+        if (!page->ReadRgbStrip(index, strip, static_cast<tmsize_t>(rows * row_bytes))) {
+            result = SusieBrokenData;
+            break;
+        }
+        PassWriteGate(gate, LowestByte(bits, height, row, rows, stride));
+        WriteDibRows(strip, 3, width, height, row, rows, bits, stride);
+        if (row + rows < total && ProgressStops(progress, static_cast<int>(row + rows)))
+            result = SusieAborted;
+    }
+    std::free(strip);
+    return result;
+}
+
+// Any other opaque page, band by band through the RGBA reader into the DIB.
+int DecodeBandsToDib(TiffPage* page, const ProgressHook* progress, const WriteGate* gate, unsigned char* bits,
+                     std::size_t stride)
+{
+    const int width = page->Width();
+    const int height = page->Height();
+    const std::uint32_t band = page->BandRows();
+    unsigned char* const pixels = AllocatePixels(width, static_cast<int>(band), 4);
+    if (pixels == nullptr)
+        return SusieOutOfMemory;
+    const std::uint32_t total = static_cast<std::uint32_t>(height);
+    int result = SusieSuccess;
+    for (std::uint32_t row = 0; row < total && result == SusieSuccess; row += band) {
+        const std::uint32_t rows = band < total - row ? band : total - row;
+        if (!page->ReadBand(row, rows, pixels)) {
+            result = SusieBrokenData;
+            break;
+        }
+        PassWriteGate(gate, LowestByte(bits, height, row, rows, stride));
+        WriteDibRows(pixels, 4, width, height, row, rows, bits, stride);
+        if (row + rows < total && ProgressStops(progress, static_cast<int>(row + rows)))
+            result = SusieAborted;
+    }
+    std::free(pixels);
+    return result;
 }
 
 }  // namespace
@@ -277,4 +383,17 @@ int DecodeTiff(const unsigned char* data, std::size_t size, const ProgressHook* 
         UndoPremultiply(pixels, static_cast<std::size_t>(width) * height);
     *picture = {pixels, width, height, 4};
     return SusieSuccess;
+}
+
+int DecodeTiffToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress, const WriteGate* gate,
+                    int width, int height, unsigned char* bits, std::size_t stride)
+{
+    TiffPage page(data, size);
+    const int result = page.Open();
+    if (result != SusieSuccess)
+        return result;
+    if (page.Width() != width || page.Height() != height || page.HasAlpha())
+        return SusieBrokenData;
+    return page.PlainRgbStrips() ? DecodeRgbStripsToDib(&page, progress, gate, bits, stride)
+                                 : DecodeBandsToDib(&page, progress, gate, bits, stride);
 }

@@ -29,4 +29,13 @@ int ReadTiffHeader(const unsigned char* data, std::size_t size, StoredHeader* he
 // tiles) asks to stop.
 int DecodeTiff(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
 
+// An opaque page straight into the pixel block of a 24-bit DIB of the stored
+// size (rows bottom-up, `stride` bytes apart, padding zero), a strip or band
+// at a time, each once `gate` (which may be none) lets it: 8-bit RGB strips
+// as they decode, the rest through libtiff's RGBA reader a band at a time.
+// Results as DecodeTiff; 3 also when the page is not width x height or has
+// alpha.
+int DecodeTiffToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress, const WriteGate* gate,
+                    int width, int height, unsigned char* bits, std::size_t stride);
+
 #endif
