@@ -191,12 +191,18 @@ public:
     // Whether the page is 8-bit RGB in interleaved strips, no extra sample:
     // what scanners and photo editors mostly write, and what the strips'
     // own decode gives as red, green, blue bytes with no reader between.
+    // Not JPEG: libtiff's JPEG decode of a strip whose codestream has fewer
+    // rows than the strip reports the whole strip done and leaves the rest
+    // of the buffer as it was; its RGBA reader hands it a zeroed buffer.
     bool PlainRgbStrips() const
     {
         std::uint16_t planar = PLANARCONFIG_CONTIG;
+        std::uint16_t compression = COMPRESSION_NONE;
         TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_PLANARCONFIG, &planar);
+        TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_COMPRESSION, &compression);
         return !TIFFIsTiled(tiff_.Get()) && image_.photometric == PHOTOMETRIC_RGB && image_.bitspersample == 8 &&
-               image_.samplesperpixel == 3 && planar == PLANARCONFIG_CONTIG && image_.alpha == 0;
+               image_.samplesperpixel == 3 && planar == PLANARCONFIG_CONTIG && image_.alpha == 0 &&
+               compression != COMPRESSION_JPEG && compression != COMPRESSION_OJPEG;
     }
 
     std::uint32_t RowsPerStrip() const
@@ -293,6 +299,8 @@ int DecodeRgbStripsToDib(TiffPage* page, const ProgressHook* progress, const Wri
     unsigned char* const strip = AllocatePixels(width, static_cast<int>(strip_rows), 3);
     if (strip == nullptr)
         return SusieOutOfMemory;
+    // Whatever a codec leaves unwritten shows as black, never as stale memory.
+    std::memset(strip, 0, strip_rows * row_bytes);
     const std::uint32_t total = static_cast<std::uint32_t>(height);
     int result = SusieSuccess;
     for (std::uint32_t row = 0, index = 0; row < total && result == SusieSuccess; row += strip_rows, ++index) {

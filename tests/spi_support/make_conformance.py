@@ -807,6 +807,18 @@ def make_tiff_suite():
     struct.pack_into("<I", loop, 10 + 12 * count, 8)
     broken("tiff_ifd_loop.tif", bytes(loop))
     broken("tiff_ifd_beyond_end.tif", whole[:4] + struct.pack("<I", 0x7FFFFFF0) + whole[8:])
+    # JPEG-in-TIFF claiming 30 rows in strips of 20: the codestreams hold 16
+    # and 7 rows, and the rows they leave out must not show stale memory.
+    with open(tiff_path("tiff_jpeg_ycbcr.tif"), "rb") as f:
+        taller = bytearray(f.read())
+    order = "<" if taller[:2] == b"II" else ">"
+    ifd = struct.unpack(order + "I", taller[4:8])[0]
+    for i in range(struct.unpack(order + "H", taller[ifd:ifd + 2])[0]):
+        at = ifd + 2 + 12 * i
+        tag, kind = struct.unpack(order + "HH", taller[at:at + 4])
+        if tag in (257, 278):
+            struct.pack_into(order + ("H" if kind == SHORT else "I"), taller, at + 8, 30 if tag == 257 else 20)
+    broken("tiff_jpeg_short_strip.tif", bytes(taller))
     # Sizes no picture has: 2^31 - 1 square, and a tall strip of a billion
     # rows, one a strip, in a file of a few hundred bytes.
     broken("tiff_absurd_size.tif", tiff_bytes(2147483647, 2147483647, 1, 8, 1, rows_per_strip=1,
