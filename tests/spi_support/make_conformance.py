@@ -11,7 +11,13 @@ picture each one is meant to show is checked against ImageMagick (libpng) for
 PNG and Pillow for GIF before it is kept, and that reading is the reference.
 JPEG files are made by cjpeg (every sampling, progressive twins, arithmetic
 coding, restart markers, grey), Pillow (CMYK) and ImageMagick (YCCK); their
-reference is djpeg, libjpeg-turbo's own decoder.
+reference is djpeg, libjpeg-turbo's own decoder. TIFF files are written here
+uncompressed in every photometric kind, depth, alpha kind and orientation,
+and tiffcp makes their LZW, Deflate, PackBits, JPEG, tiled, planar and
+big-endian variants; ImageMagick (libtiff) reads the reference, checked
+against the picture meant, or libtiff's tiff2rgba where ImageMagick 6
+misreads. WebP files are made by cwebp, img2webp and webpmux; dwebp reads
+the reference (an animation's first frame as webpmux takes it out).
 
 FOLDER/manifest.txt lists one case a line:
     picture NAME WIDTH HEIGHT BITS TOLERANCE HIDDEN TWIN
