@@ -73,8 +73,9 @@ protected:
                                                           "</OK>\r\n"));
     }
 
-    // Initialize, then idle until the scan is seen to end. `extra` adds
-    // side-car lines.
+    // Initialize, then idle until the scan is seen to end, so the show steps
+    // through the whole list (the sample may not have begun it first).
+    // `extra` adds side-car lines.
     void Start(int n, const std::string& extra = "")
     {
         InstallPlugin(extra);
@@ -82,11 +83,13 @@ protected:
         WriteSettings();
         saver_.instance = GetModuleHandleA(nullptr);
         ASSERT_EQ(saver_.Initialize(), 1);
+        ASSERT_EQ(WaitForSingleObject(saver_.scan_thread.Get(), 30000), WAIT_OBJECT_0);
         for (int i = 0; i < 3000 && saver_.phase == 0; ++i) {
             Sleep(10);
             saver_.Idle();
         }
         ASSERT_EQ(saver_.phase, 1);
+        ASSERT_EQ(saver_.shown_list, &saver_.pictures);
         ASSERT_EQ(saver_.pictures.count, n);
     }
 
