@@ -28,9 +28,21 @@ struct FolderChoices {
     std::vector<std::string> files;
 };
 
+// Near seeds (consecutive clock readings) give a linear generator near first
+// numbers, and so the same first descent: the seed is mixed first.
+unsigned MixSeed(unsigned seed)
+{
+    seed ^= seed >> 16;
+    seed *= 0x7FEB352Du;
+    seed ^= seed >> 15;
+    seed *= 0x846CA68Bu;
+    seed ^= seed >> 16;
+    return seed;
+}
+
 class TreeSampler {
 public:
-    TreeSampler(FileList& list, unsigned seed) : list_(list), random_(seed != 0 ? seed : 1) {}
+    TreeSampler(FileList& list, unsigned seed) : list_(list), random_(MixSeed(seed)) {}
 
     void Run(const std::string& pattern, int depth, int wanted)
     {
@@ -126,7 +138,7 @@ private:
     }
 
     FileList& list_;
-    std::minstd_rand random_;
+    std::mt19937 random_;
     std::map<std::string, FolderChoices> folders_;
     int listings_ = 0;
 };

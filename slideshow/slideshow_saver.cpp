@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "host/dll_search.h"
 #include "files/tree_sampler.h"
+#include "host/dll_search.h"
 #include "settings/module_folder.h"
 #include "slideshow/picture_filter.h"
 #include "slideshow/random_order.h"

@@ -102,7 +102,7 @@ public:
     int previous_cached_index = kNoIndex;
     int prefetch_busy = 0;
     int order_position = 0;
-    KernelHandle scan_thread;    // none once the worker has been seen to end
+    KernelHandle scan_thread;  // none once the worker has been seen to end
     KernelHandle sample_thread;  // likewise
     // The list the show steps through, `sample` or `pictures`, and its size
     // when the order was made.
