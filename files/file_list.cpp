@@ -194,6 +194,16 @@ char* FileList::PathAt(int index) const
     return entry != nullptr ? entry->path : nullptr;
 }
 
+int FileList::IndexOf(const char* path) const
+{
+    int index = 0;
+    for (const FileEntry* entry = head.next; entry != &tail && index < count; entry = entry->next, ++index) {
+        if (std::strcmp(entry->path, path) == 0)
+            return index;
+    }
+    return -1;
+}
+
 void FileList::Free()
 {
     for (int i = 0; i < block_count; ++i)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "files/tree_sampler.h"
@@ -232,11 +233,44 @@ void SlideshowSaver::ShowList(FileList& list)
 }
 
 // The show began with the sample; now every picture of the library takes
-// part, those already shown included.
+// part, those already shown included. The three pictures the slots hold are
+// put at the start of the fresh order, around the current one, so the show
+// goes on from the picture on screen with one decode per step.
 void SlideshowSaver::JoinWholeLibrary()
 {
     scan_thread.Reset();
+    // The current slot first: a sample of one or two pictures holds the same
+    // picture in more than one slot, and a picture takes one place.
+    int* const slot_index[3] = {&current_cached_index, &next_cached_index, &previous_cached_index};
+    const int place[3] = {1, 2, 0};
+    const char* held[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        held[k] = *slot_index[k] != kNoIndex ? shown_list->PathAt(*slot_index[k]) : nullptr;
+        for (int j = 0; j < k && held[k] != nullptr; ++j) {
+            if (held[j] != nullptr && std::strcmp(held[j], held[k]) == 0)
+                held[k] = nullptr;
+        }
+    }
     ShowList(pictures);
+    const int n = PictureCount();
+    if (n < 3)
+        return;
+    for (int k = 0; k < 3; ++k) {
+        const int index = held[k] != nullptr ? pictures.IndexOf(held[k]) : -1;
+        if (index < 0)
+            continue;
+        for (int q = 0; q < n; ++q) {
+            if (order[q] == index) {
+                order[q] = order[place[k]];
+                order[place[k]] = index;
+                break;
+            }
+        }
+        *slot_index[k] = index;
+    }
+    previous_index = order[0];
+    current_index = order[1];
+    next_index = order[2];
 }
 
 void SlideshowSaver::Terminate()

@@ -574,12 +574,23 @@ TEST_F(SlideshowShow, ASlowTreeShowsItsFirstPictureWhileTheScanRuns)
     EXPECT_LT(shown, 1500u) << "a bound well below the scan's 5 s";
     EXPECT_TRUE(CanvasHolds(0x1000) || CanvasHolds(0x1001) || CanvasHolds(0x1002));
 
-    // When the scan ends, the whole library takes over.
+    // When the scan ends, the whole library takes over, from the picture on
+    // screen and with the slots as they are: still one decode per step once
+    // the sample held the next picture too (on so slow a tree it may have
+    // found one picture only).
     ASSERT_EQ(WaitForSingleObject(saver_.scan_thread.Get(), 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+    const std::string on_screen = saver_.current_path;
     saver_.Idle();
     EXPECT_EQ(saver_.shown_list, &saver_.pictures);
     EXPECT_EQ(saver_.order_count, 75);
-    EXPECT_EQ(Step(1).size(), 3u) << "a fresh order: the slots are loaded anew";
+    EXPECT_EQ(PathOf(saver_.current_index), on_screen);
+    EXPECT_EQ(Step(1).size(), saver_.sample.count >= 2 ? 1u : 3u);
+    EXPECT_EQ(Step(-1).size(), 1u);
+    EXPECT_EQ(Step(-1).size(), 1u);
+    std::vector<int> seen(75, 0);
+    for (int i = 0; i < 75; ++i)
+        ++seen.at(saver_.order[i]);
+    EXPECT_EQ(seen, std::vector<int>(75, 1)) << "still a permutation";
 }
 
 TEST(SlideshowWithoutDisplay, StepsPaintsAndEndsWithNothingAllocated)
