@@ -104,19 +104,19 @@ def library(root):
     os.makedirs(folder)
     tile = os.path.join(root, "tile.png")
     subprocess.run(["convert", "-size", "48x32", "xc:#40a0e0", tile], check=True, timeout=60)
-    # A file takes at most 65,000 links (ext4): each part links a copy of its
-    # own.
-    part_tiles = {}
+    # A file takes at most 65,000 links (ext4): a fresh copy every 60,000.
     per_folder = LIBRARY_FILES // LIBRARY_FOLDERS
+    links = 0
+    source = tile
     for relative in folders:
-        part = relative.split(os.sep)[0]
-        if part not in part_tiles:
-            part_tiles[part] = os.path.join(root, "tile-%d-%s.png" % (LIBRARY_FILES, part))
-            shutil.copyfile(tile, part_tiles[part])
         where = os.path.join(folder, relative)
         os.makedirs(where, exist_ok=True)
         for index in range(per_folder):
-            os.link(part_tiles[part], os.path.join(where, "s%03d.png" % index))
+            if links % 60000 == 0:
+                source = os.path.join(root, "tile-%d-%d.png" % (LIBRARY_FILES, links // 60000))
+                shutil.copyfile(tile, source)
+            os.link(source, os.path.join(where, "s%03d.png" % index))
+            links += 1
     open(done, "w").close()
     return folder, deepest
 

@@ -4,19 +4,22 @@
 # (GetPicture from the file to the finished DIB, timed inside the process;
 # its libjpeg-turbo is cross-built with the i386 SIMD) and by djpeg natively
 # (the whole run, output thrown away), best of nine each, in this one run.
-# Goal: a ratio of at most 1.3.
+# Goal: a ratio of at most 1.3. MOSSFERN_BENCH_QUICK=1 decodes an 800 x 600
+# photo twice each.
 set -eu
 build=${MOSSFERN_BUILD:?}
 source=${MOSSFERN_SOURCE:?}
 runs=9
+size=4000x3000
+if [ "${MOSSFERN_BENCH_QUICK:-}" = 1 ]; then runs=2; size=800x600; fi
 work="$build/bench/spi"
 mkdir -p "$work"
 
-photo="$work/photo_4000x3000.jpg"
+photo="$work/photo_$size.jpg"
 if [ ! -s "$photo" ]; then
   # A plasma fractal, softened, looks to the encoder much like a photo: smooth
   # areas with fine detail, neither flat nor noise.
-  convert -size 4000x3000 -seed 12 plasma:fractal -blur 0x1 -quality 90 "$photo"
+  convert -size $size -seed 12 plasma:fractal -blur 0x1 -quality 90 "$photo"
 fi
 
 best_djpeg=""
