@@ -1,11 +1,15 @@
 """A very large photo's peak memory, measured on the real saver under Wine
 (run by bench/memory.sh inside `make bench`).
 
-Two full-screen runs over three pictures each, read by the bundled plug-in:
+Two runs in the test window (/t) over three pictures each, read by the bundled plug-in:
 two small PNGs and either the large JPEG or a third small PNG. The peak
 resident size of each run (VmHWM) is read once the show has decoded every
 picture at least twice; the difference is what the large photo cost, set
-against its 24-bit DIB and the 128 x 128 tiles that hold it."""
+against its 24-bit DIB and the 128 x 128 tiles that hold it. The test
+window keeps the desktop-sized canvas of a full-screen run; a full-screen
+run was seen to lose the activation under Wine on Xvfb while the window's
+thread decoded this photo for over a second, which ends a full-screen run
+as any deactivation does."""
 import os
 import shutil
 import subprocess
@@ -16,7 +20,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 import rig  # noqa: E402
-import saver_run  # noqa: E402
 import settings_file  # noqa: E402
 
 QUICK = os.environ.get("MOSSFERN_BENCH_QUICK") == "1"
@@ -63,17 +66,19 @@ def peak_kb(pid):
 
 
 def run_peak(folder):
-    """The peak resident KB of a full-screen run over the folder."""
+    """The peak resident KB of a test-window run over the folder."""
     with settings_file.SettingsFile() as settings:
         settings.write(settings_file.settings_bytes(picture=rig.windows_path(folder)))
-        with saver_run.FullScreenRun() as run:
-            if run.window is None:
+        with rig.saver("/t") as saver:
+            window = rig.wait_window(name=rig.SAVER_CLASS, timeout=30)
+            if window is None:
                 return None
             time.sleep(RUN_SECONDS)
-            if not run.running():
+            if not saver.running():
                 return None
-            peak = peak_kb(run.program.process.pid)
-            run.close(60)
+            peak = peak_kb(saver.process.pid)
+            rig.key("x", window)
+            saver.wait(60)
     return peak
 
 
