@@ -84,8 +84,8 @@ def run_peak(folder):
 
 def main():
     photo = large_photo()
-    with_large = os.path.join(WORK, "with-large")
-    small_only = os.path.join(WORK, "small-only")
+    with_large = os.path.join(WORK, "with-large-%dx%d" % (WIDTH, HEIGHT))
+    small_only = os.path.join(WORK, "small-only-%dx%d" % (WIDTH, HEIGHT))
     for folder, count in ((with_large, 2), (small_only, 3)):
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)

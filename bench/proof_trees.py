@@ -71,30 +71,26 @@ def show_folder(root):
 
 
 def _library_folders(chooser):
-    """Relative folder paths: LIBRARY_PARTS top-level parts "partN", each a
-    random tree, LIBRARY_FOLDERS folders in all, none deeper than
-    LIBRARY_DEPTH levels below the library's root."""
+    """Relative folder paths: LIBRARY_PARTS top-level parts "partN" of one
+    size each, every part a random tree, LIBRARY_FOLDERS folders in all,
+    none deeper than LIBRARY_DEPTH levels below the library's root."""
     folders = ["part%d" % part for part in range(LIBRARY_PARTS)]
     depths = [1] * LIBRARY_PARTS
+    members = [[part] for part in range(LIBRARY_PARTS)]
     while len(folders) < LIBRARY_FOLDERS:
-        parent = chooser.randrange(len(folders))
+        part = members[len(folders) % LIBRARY_PARTS]
+        parent = part[chooser.randrange(len(part))]
         if depths[parent] >= LIBRARY_DEPTH:
             continue
+        part.append(len(folders))
         folders.append(os.path.join(folders[parent], "f%04d" % len(folders)))
         depths.append(depths[parent] + 1)
     return folders, max(depths)
 
 
-def part_of(path, library_folder):
-    """The top-level part ("partN") a library path lies in, or None."""
-    relative = os.path.relpath(path, library_folder)
-    top = relative.split(os.sep)[0]
-    return top if top.startswith("part") else None
-
-
 def library(root):
     """The large library (built once). Returns (folder, deepest level)."""
-    folder = os.path.join(root, "library-%d" % LIBRARY_FILES)
+    folder = os.path.join(root, "library-%d-parts" % LIBRARY_FILES)
     done = folder + ".done"
     chooser = random.Random(300000)
     folders, deepest = _library_folders(chooser)
