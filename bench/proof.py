@@ -126,12 +126,26 @@ def large_library():
                 print("FAIL: no picture within 600 s")
                 return 1
             resident, committed = run.memory_kb()
-            print("scan and first picture: %.1f s; resident %d MB, committed %d MB (peak %d / %d MB) of %d MB"
+            print("first picture on screen (screenshots 0.5 s apart): %.1f s; resident %d MB, committed %d MB"
+                  " (peak %d / %d MB) of %d MB"
                   % (scan, resident // 1024, committed // 1024, peak[0] // 1024, peak[1] // 1024,
                      ADDRESS_SPACE_KB // 1024))
             status |= peak[1] > ADDRESS_SPACE_KB * 3 // 4
 
-            # Step cost: CPU time of paced steps less that of as long idle.
+            # Step cost: CPU time of paced steps less that of as long idle,
+            # once the scan that goes on behind the show has ended (the
+            # process's CPU has settled: under 50 ms in a second).
+            settled = cpu_seconds(pid)
+            for _ in range(120):
+                time.sleep(1)
+                now = cpu_seconds(pid)
+                if now - settled < 0.05:
+                    break
+                settled = now
+            resident, committed = run.memory_kb()
+            print("the scan behind the show ended within %.0f s of the start; resident %d MB, committed %d MB"
+                  % (time.time() - started, resident // 1024, committed // 1024))
+            status |= committed > ADDRESS_SPACE_KB * 3 // 4
             idle_start = cpu_seconds(pid)
             time.sleep(COST_STEPS * 0.2)
             idle = cpu_seconds(pid) - idle_start
