@@ -10,6 +10,8 @@ threads, read from /proc/<pid>/stat at the start and the end; this prefix's
 wineserver, which answers every PeekMessageA, is measured beside each.
 
     python3 bench/host_cpu.py TOP BUILD
+
+MOSSFERN_BENCH_QUICK=1 measures over 2 s instead of 10.
 """
 import os
 import sys
@@ -22,8 +24,9 @@ os.environ.setdefault("MOSSFERN_BUILD", sys.argv[2])
 import rig  # noqa: E402
 import show  # noqa: E402
 
-DURATION = 10
-SETTLE = 2
+QUICK = os.environ.get("MOSSFERN_BENCH_QUICK") == "1"
+DURATION = 2 if QUICK else 10
+SETTLE = 1 if QUICK else 2
 TICKS = os.sysconf("SC_CLK_TCK")
 LOOP_BENCH = os.path.join(rig.BUILD, "bench", "idle_loop_bench.exe")
 
@@ -96,6 +99,10 @@ def main():
     print("  Sleep(10) loop alone:             %5.2f %% + %5.2f %%" % (100 * sleep_only[0], 100 * sleep_only[1]))
     print("  PeekMessageA + Sleep(10) loop:    %5.2f %% + %5.2f %%" % (100 * bare_loop[0], 100 * bare_loop[1]))
     print("  full-screen saver, waiting:       %5.2f %% + %5.2f %% (goal <= 1 %%)" % (100 * saver[0], 100 * saver[1]))
+    floor = bare_loop[0] + bare_loop[1]
+    if floor > 0:
+        print("empty show / bare PeekMessageA + Sleep(10) loop, process and server together: %.3f (goal <= 0.25)"
+              % ((saver[0] + saver[1]) / floor))
     return 0
 
 

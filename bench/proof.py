@@ -12,9 +12,12 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import proof_trees  # noqa: E402
 import rig  # noqa: E402
 import saver_run  # noqa: E402
+import settings_file  # noqa: E402
 
 TREES = os.path.join(HERE, "..", "build", "bench", "proof")
-STEPS = int(os.environ.get("PROOF_STEPS", "5000"))
+QUICK = proof_trees.QUICK
+STEPS = int(os.environ.get("PROOF_STEPS", "20" if QUICK else "5000"))
+COST_STEPS = 5 if QUICK else 100
 PACE = float(os.environ.get("PROOF_PACE", "0.06"))
 ADDRESS_SPACE_KB = 4 * 1024 * 1024  # large-address-aware 32-bit process
 
@@ -43,8 +46,8 @@ def long_show():
     folder = proof_trees.show_folder(TREES)
     pictures = len(os.listdir(folder))
     print("long show: %d pictures, %d steps, %.0f ms between presses" % (pictures, STEPS, PACE * 1000))
-    with saver_run.SettingsFile() as settings:
-        written = saver_run.settings_bytes(rig.windows_path(folder), "")
+    with settings_file.SettingsFile() as settings:
+        written = settings_file.settings_bytes(picture=rig.windows_path(folder))
         settings.write(written)
         with saver_run.FullScreenRun() as run:
             if run.window is None or wait_for_picture(run, 120) is None:
@@ -102,8 +105,8 @@ def large_library():
     print("large library: %d files in %d folders, %d levels deep"
           % (proof_trees.LIBRARY_FILES, proof_trees.LIBRARY_FOLDERS, deepest))
     status = 0
-    with saver_run.SettingsFile() as settings:
-        written = saver_run.settings_bytes(rig.windows_path(folder), "")
+    with settings_file.SettingsFile() as settings:
+        written = settings_file.settings_bytes(picture=rig.windows_path(folder))
         settings.write(written)
 
         # A whole run: the scan, the show, steps, the closing key.
@@ -123,33 +126,48 @@ def large_library():
                 print("FAIL: no picture within 600 s")
                 return 1
             resident, committed = run.memory_kb()
-            print("scan and first picture: %.1f s; resident %d MB, committed %d MB (peak %d / %d MB) of %d MB"
+            print("first picture on screen (screenshots 0.5 s apart): %.1f s; resident %d MB, committed %d MB"
+                  " (peak %d / %d MB) of %d MB"
                   % (scan, resident // 1024, committed // 1024, peak[0] // 1024, peak[1] // 1024,
                      ADDRESS_SPACE_KB // 1024))
             status |= peak[1] > ADDRESS_SPACE_KB * 3 // 4
 
-            # Step cost: CPU time of 100 paced steps less that of as long idle.
+            # Step cost: CPU time of paced steps less that of as long idle,
+            # once the scan that goes on behind the show has ended (the
+            # process's CPU has settled: under 50 ms in a second).
+            settled = cpu_seconds(pid)
+            for _ in range(120):
+                time.sleep(1)
+                now = cpu_seconds(pid)
+                if now - settled < 0.05:
+                    break
+                settled = now
+            resident, committed = run.memory_kb()
+            print("the scan behind the show ended within %.0f s of the start; resident %d MB, committed %d MB"
+                  % (time.time() - started, resident // 1024, committed // 1024))
+            status |= committed > ADDRESS_SPACE_KB * 3 // 4
             idle_start = cpu_seconds(pid)
-            time.sleep(100 * 0.2)
+            time.sleep(COST_STEPS * 0.2)
             idle = cpu_seconds(pid) - idle_start
             steps_start = cpu_seconds(pid)
-            run.step(100, pause=0.2)
+            run.step(COST_STEPS, pause=0.2)
             stepping = cpu_seconds(pid) - steps_start
-            print("step cost: %.1f ms of CPU per step (%.2f s for 100 steps, %.2f s idle for as long)"
-                  % (10 * (stepping - idle), stepping, idle))
+            print("step cost: %.1f ms of CPU per step (%.2f s for %d steps, %.2f s idle for as long)"
+                  % (1000 * (stepping - idle) / COST_STEPS, stepping, COST_STEPS, idle))
             status |= not run.running()
             code = run.close(30)
             print("exit code on the closing key: %s" % code)
             status |= code != 0
 
-        # Closing while the scan still runs.
+        # Closing 2 s into a run, while the scan of a large library still
+        # runs behind the show.
         with saver_run.FullScreenRun() as run:
             time.sleep(2.0)
-            still_scanning = saver_run.lit_pixels(rig.Screenshot()) == 0
+            showing = saver_run.lit_pixels(rig.Screenshot()) > 0
             pressed = time.time()
             code = run.close(30)
-            print("closed %s the scan: ended in %.1f s (wait 6 s), exit code %s"
-                  % ("during" if still_scanning else "after", time.time() - pressed, code))
+            print("closed 2 s into the run (%s): ended in %.1f s (wait 6 s), exit code %s"
+                  % ("a picture on screen" if showing else "the screen still black", time.time() - pressed, code))
             status |= code != 0
         kept = settings.read() == written
         print("settings kept: %s" % kept)

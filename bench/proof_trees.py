@@ -2,16 +2,21 @@
 reused: a show folder of a few hundred pictures in every format the bundled
 plug-in reads, in mixed sizes (smaller and larger than the screen), and a
 large library of 300,000 small files across 3,000 folders at most 20 levels
-deep. Standard library and ImageMagick's convert only."""
+deep, in ten top-level parts. Every file of the library is a hard link to one
+small picture, so the tree costs inodes but no room. Standard library and
+ImageMagick's convert only. MOSSFERN_BENCH_QUICK=1 makes both tiny."""
 import concurrent.futures
 import os
 import random
+import shutil
 import subprocess
 
-SHOW_PICTURES = 300
-LIBRARY_FOLDERS = 3000
-LIBRARY_FILES = 300000
+QUICK = os.environ.get("MOSSFERN_BENCH_QUICK") == "1"
+SHOW_PICTURES = 12 if QUICK else 300
+LIBRARY_FOLDERS = 30 if QUICK else 3000
+LIBRARY_FILES = 3000 if QUICK else 300000
 LIBRARY_DEPTH = 20
+LIBRARY_PARTS = 10
 
 # (extension, extra convert options before the output name)
 FORMATS = [
@@ -44,8 +49,8 @@ def _make_picture(path, width, height, colors, options):
 
 def show_folder(root):
     """The long show's folder (built once): SHOW_PICTURES pictures."""
-    folder = os.path.join(root, "show")
-    done = os.path.join(root, "show.done")
+    folder = os.path.join(root, "show-%d" % SHOW_PICTURES)
+    done = folder + ".done"
     if os.path.exists(done):
         return folder
     os.makedirs(folder, exist_ok=True)
@@ -66,40 +71,48 @@ def show_folder(root):
 
 
 def _library_folders(chooser):
-    """Relative folder paths: a random tree of LIBRARY_FOLDERS folders, none
-    deeper than LIBRARY_DEPTH levels below the library's root."""
-    folders = [""]
-    depths = [0]
-    while len(folders) < LIBRARY_FOLDERS + 1:
-        parent = chooser.randrange(len(folders))
+    """Relative folder paths: LIBRARY_PARTS top-level parts "partN" of one
+    size each, every part a random tree, LIBRARY_FOLDERS folders in all,
+    none deeper than LIBRARY_DEPTH levels below the library's root."""
+    folders = ["part%d" % part for part in range(LIBRARY_PARTS)]
+    depths = [1] * LIBRARY_PARTS
+    members = [[part] for part in range(LIBRARY_PARTS)]
+    while len(folders) < LIBRARY_FOLDERS:
+        part = members[len(folders) % LIBRARY_PARTS]
+        parent = part[chooser.randrange(len(part))]
         if depths[parent] >= LIBRARY_DEPTH:
             continue
-        name = "f%04d" % len(folders)
-        folders.append(os.path.join(folders[parent], name) if folders[parent] else name)
+        part.append(len(folders))
+        folders.append(os.path.join(folders[parent], "f%04d" % len(folders)))
         depths.append(depths[parent] + 1)
-    return folders[1:], max(depths)
+    return folders, max(depths)
 
 
 def library(root):
     """The large library (built once). Returns (folder, deepest level)."""
-    folder = os.path.join(root, "library")
-    done = os.path.join(root, "library.done")
+    folder = os.path.join(root, "library-%d-parts" % LIBRARY_FILES)
+    done = folder + ".done"
     chooser = random.Random(300000)
     folders, deepest = _library_folders(chooser)
     if os.path.exists(done):
         return folder, deepest
-    os.makedirs(folder, exist_ok=True)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
     tile = os.path.join(root, "tile.png")
     subprocess.run(["convert", "-size", "48x32", "xc:#40a0e0", tile], check=True, timeout=60)
-    with open(tile, "rb") as stream:
-        picture = stream.read()
+    # A file takes at most 65,000 links (ext4): a fresh copy every 60,000.
     per_folder = LIBRARY_FILES // LIBRARY_FOLDERS
+    links = 0
+    source = tile
     for relative in folders:
         where = os.path.join(folder, relative)
         os.makedirs(where, exist_ok=True)
         for index in range(per_folder):
-            with open(os.path.join(where, "s%03d.png" % index), "wb") as stream:
-                stream.write(picture)
+            if links % 60000 == 0:
+                source = os.path.join(root, "tile-%d-%d.png" % (LIBRARY_FILES, links // 60000))
+                shutil.copyfile(tile, source)
+            os.link(source, os.path.join(where, "s%03d.png" % index))
+            links += 1
     open(done, "w").close()
     return folder, deepest
 

@@ -5,7 +5,12 @@ threads (from /proc, in nanoseconds) every 50 ms for 24 s. A step comes
 about every two seconds; the median over quarter-second windows is the share
 between steps, the mean over the whole time the share with the steps.
 
+A bare PeekMessageA + Sleep(10) loop (bench/idle_loop_bench.cpp) is measured
+the same way just before, as the floor the figure is set against.
+
     python3 bench/slideshow_cpu.py TOP BUILD
+
+MOSSFERN_BENCH_QUICK=1 measures over 6 s instead of 24.
 """
 import os
 import shutil
@@ -23,7 +28,8 @@ import show  # noqa: E402
 
 SAMPLE = 0.05
 WINDOW = 0.25
-DURATION = 24
+DURATION = 6 if os.environ.get("MOSSFERN_BENCH_QUICK") == "1" else 24
+LOOP_BENCH = os.path.join(rig.BUILD, "bench", "idle_loop_bench.exe")
 
 
 def cpu_ns(pid):
@@ -37,7 +43,20 @@ def cpu_ns(pid):
     return total
 
 
+def bare_loop_share():
+    """The bare loop's CPU share of a core over DURATION s, once settled."""
+    with rig.Program(LOOP_BENCH, "peek", DURATION + 3) as loop:
+        time.sleep(1)
+        pid = loop.process.pid
+        start, start_cpu = time.time(), cpu_ns(pid)
+        time.sleep(DURATION)
+        share = (cpu_ns(pid) - start_cpu) / 1e9 / (time.time() - start)
+        loop.wait(15)
+    return share
+
+
 def main():
+    floor = bare_loop_share()
     saved = None
     if os.path.exists(rig.settings_path()):
         saved = tempfile.mktemp()
@@ -74,6 +93,9 @@ def main():
     print("running show, %d steps in %d s: CPU between steps %.2f %% of a core (median of %d windows of %.2f s; "
           "goal <= 1 %%), %.2f %% with the steps" % (steps, DURATION, 100 * statistics.median(shares), len(shares),
                                                      WINDOW, 100 * total))
+    between = statistics.median(shares)
+    print("bare PeekMessageA + Sleep(10) loop: %.2f %% of a core; between steps / bare loop: %.3f"
+          % (100 * floor, between / floor if floor > 0 else float("nan")))
     return 0
 
 

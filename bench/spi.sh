@@ -8,23 +8,26 @@
 #   JPEG          against libjpeg-turbo's djpeg
 #   TIFF (LZW)    against libtiff's tiffcp, writing the picture uncompressed
 #   WebP (lossy)  against libwebp's dwebp -ppm
-# Goal: a ratio of at most 1.3 for each.
+# Goal: a ratio of at most 1.3 for each. MOSSFERN_BENCH_QUICK=1 decodes an
+# 800 x 600 photo twice each.
 set -eu
 build=${MOSSFERN_BUILD:?}
 source=${MOSSFERN_SOURCE:?}
 runs=9
+size=4000x3000
+if [ "${MOSSFERN_BENCH_QUICK:-}" = 1 ]; then runs=2; size=800x600; fi
 work="$build/bench/spi"
 mkdir -p "$work"
 
-photo="$work/photo_4000x3000.jpg"
+photo="$work/photo_$size.jpg"
 if [ ! -s "$photo" ]; then
   # A plasma fractal, softened, looks to the encoder much like a photo: smooth
   # areas with fine detail, neither flat nor noise.
-  convert -size 4000x3000 -seed 12 plasma:fractal -blur 0x1 -quality 90 "$photo"
+  convert -size $size -seed 12 plasma:fractal -blur 0x1 -quality 90 "$photo"
 fi
-tiff="$work/photo_4000x3000_lzw.tif"
+tiff="$work/photo_${size}_lzw.tif"
 [ -s "$tiff" ] || convert "$photo" -compress LZW "$tiff"
-webp="$work/photo_4000x3000.webp"
+webp="$work/photo_$size.webp"
 [ -s "$webp" ] || cwebp -quiet -q 80 "$photo" -o "$webp"
 
 # The best wall time, in microseconds, of `runs` runs of the command given.

@@ -4,12 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <new>
 
 #include "common/byte_string.h"
-#include "common/exact_ansi.h"
 #include "common/win32_handles.h"
+#include "files/ansi_item_name.h"
 #include "files/scan_job.h"
 #include "files/scan_path.h"
 
@@ -17,26 +16,6 @@ namespace {
 
 const int kFirstBlockCapacity = 256;
 const int kPathCharacters = 1024;
-
-// A name of up to MAX_PATH UTF-16 units takes at most two bytes each.
-const int kAnsiNameSize = 2 * MAX_PATH;
-
-int IsDotName(const wchar_t* name)
-{
-    return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
-}
-
-// The item's name as the ANSI calls take it, or nullptr. The A search calls
-// would hand over a Korean name in code page 932 as "??.png", which opens
-// nothing; the short name opens the same item.
-const char* AnsiItemName(const WIN32_FIND_DATAW& item, char (&name)[kAnsiNameSize])
-{
-    if (ToExactAnsi(item.cFileName, name, kAnsiNameSize))
-        return name;
-    if (item.cAlternateFileName[0] != L'\0' && ToExactAnsi(item.cAlternateFileName, name, kAnsiNameSize))
-        return name;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -115,6 +94,8 @@ int FileList::ScanFolder(const char* pattern, int depth)
     const FindHandle search(FindFirstFileW(wide_pattern, &item));
     if (!search)
         return count;
+    if (folder_listing_hook != nullptr)
+        folder_listing_hook();
     do {
         if (stop_requested)
             break;
@@ -211,6 +192,16 @@ char* FileList::PathAt(int index) const
 {
     FileEntry* const entry = EntryAt(index);
     return entry != nullptr ? entry->path : nullptr;
+}
+
+int FileList::IndexOf(const char* path) const
+{
+    int index = 0;
+    for (const FileEntry* entry = head.next; entry != &tail && index < count; entry = entry->next, ++index) {
+        if (std::strcmp(entry->path, path) == 0)
+            return index;
+    }
+    return -1;
 }
 
 void FileList::Free()

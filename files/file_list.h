@@ -61,6 +61,9 @@ public:
     // The path at an index, or none outside 0 .. count - 1.
     char* PathAt(int index) const;
 
+    // The index of the first entry whose path is exactly `path`, or -1.
+    int IndexOf(const char* path) const;
+
     // Releases every block; the list's last operation. Safe to call twice
     // (a derived owner frees before this class's destructor does).
     void Free();

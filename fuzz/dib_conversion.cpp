@@ -1,9 +1,9 @@
 // The DIB a plug-in hands over, read by ConvertDibToImage32 with the sizes
-// of both blocks. The plug-in is someone else's code: the header may claim
-// any size and depth, and either block may be shorter than the header
-// promises. Each block is a heap copy of exactly its size, so a read outside
-// it is an AddressSanitizer report; a picture the conversion accepts must
-// have the header's size and opaque pixels below 32 bits.
+// of both blocks, and block by block as a slot's tiles take it. The plug-in is someone else's code: the header may
+// claim any size and depth, and either block may be shorter than the header promises. Each block is a heap copy of
+// exactly its size, so a read outside it is an AddressSanitizer report; a picture the conversion accepts must have the
+// header's size and opaque pixels below 32 bits, and every block of it (5 x 3 pixels, as tiles of that size would cut
+// it) the same pixels.
 //
 // Input: two bytes (little-endian) giving the info block's size, the info
 // block, then the pixel block (the rest).
@@ -13,6 +13,7 @@
 
 #include "fuzz/exact_copy.h"
 #include "imaging/dib_conversion.h"
+#include "imaging/dib_source.h"
 #include "imaging/image32.h"
 
 namespace {
@@ -41,6 +42,31 @@ void CheckAccepted(const Image32& image, const std::uint8_t* info, std::size_t i
     }
 }
 
+// Tiles of 5 x 3: their rows start inside bytes at 1 and 4 bits, and the
+// last column and row of tiles are cut short.
+void CheckBlocks(const Image32& image, const void* info, std::size_t info_size, const void* bits, std::size_t bits_size)
+{
+    constexpr int kTileWidth = 5;
+    constexpr int kTileHeight = 3;
+    DibSource source;
+    if (ReadDibSource(source, info, info_size, bits, bits_size) != DibReadable)
+        std::abort();
+    std::uint32_t tile[kTileWidth * kTileHeight];
+    for (int y = 0; y < image.height; y += kTileHeight) {
+        for (int x = 0; x < image.width; x += kTileWidth) {
+            const int width = image.width - x < kTileWidth ? image.width - x : kTileWidth;
+            const int height = image.height - y < kTileHeight ? image.height - y : kTileHeight;
+            ConvertDibBlock(source, x, y, width, height, tile, kTileWidth);
+            for (int k = 0; k < height; ++k) {
+                for (int j = 0; j < width; ++j) {
+                    if (tile[k * kTileWidth + j] != image.pixels[static_cast<std::size_t>(y + k) * image.width + x + j])
+                        std::abort();
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -56,8 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     void* const bits = ExactCopy(info_bytes + info_size, bits_size);
     if (info != nullptr && bits != nullptr) {
         Image32 image;
-        if (ConvertDibToImage32(image, info, info_size, bits, bits_size) == 1)
+        if (ConvertDibToImage32(image, info, info_size, bits, bits_size) == 1) {
             CheckAccepted(image, static_cast<const std::uint8_t*>(info), info_size);
+            CheckBlocks(image, info, info_size, bits, bits_size);
+        }
     }
     std::free(bits);
     std::free(info);

@@ -45,6 +45,12 @@ void ScreenSaver::Terminate() {}
 
 void ScreenSaver::Idle() {}
 
+DWORD ScreenSaver::IdleWait(HANDLE*, DWORD* count)
+{
+    *count = 0;
+    return kIdleTickMs;
+}
+
 LRESULT ScreenSaver::ApplyBaseRules(HWND window, UINT message, WPARAM wparam, LPARAM lparam, MousePosition* last_mouse)
 {
     switch (message) {
@@ -217,12 +223,26 @@ int ScreenSaver::Run()
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
-        } else {
-            Sleep(10);
+        } else if (WaitForIdleWork()) {
             Idle();
         }
     }
     return 1;
+}
+
+// Sleeps until the idle work is due or one of its handles is signalled: 1.
+// Input that comes first ends the sleep with 0, so the queue is emptied
+// before the idle work runs. A loop that polled every 10 ms kept a waiting
+// saver, and with it the processor, awake.
+int ScreenSaver::WaitForIdleWork()
+{
+    HANDLE handles[kMaxIdleWakeHandles] = {};
+    DWORD count = 0;
+    const DWORD timeout = IdleWait(handles, &count);
+    if (timeout == 0)
+        return 1;
+    const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    return woke == WAIT_OBJECT_0 + count ? 0 : 1;
 }
 
 void ScreenSaver::WaitPreviewStart()

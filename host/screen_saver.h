@@ -31,6 +31,14 @@ public:
     virtual int Initialize();
     virtual void Terminate();
     virtual void Idle();
+    // How long the loop may sleep before the next Idle call, in ms (INFINITE
+    // when nothing is due), and up to kMaxIdleWakeHandles handles whose
+    // signal ends that sleep early, with their number in `count`. Input ends
+    // it too. The base version: a tick every 10 ms and no handle.
+    virtual DWORD IdleWait(HANDLE* handles, DWORD* count);
+    static constexpr DWORD kMaxIdleWakeHandles = 2;
+    // One idle tick: the slideshow counts its pace in these.
+    static constexpr DWORD kIdleTickMs = 10;
 
     int CreateSaverWindow(HINSTANCE instance, HWND parent, const char* class_name);
     void ShowSaverWindow();
@@ -53,6 +61,7 @@ protected:
 private:
     int RegisterSaverClass();
     void WaitPreviewStart();
+    int WaitForIdleWork();
     void OnDestroy();
     LRESULT OnSysCommand(HWND window, WPARAM wparam, LPARAM lparam);
     void OnMouseMove(LPARAM lparam, MousePosition* last_mouse);

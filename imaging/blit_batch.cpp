@@ -3,8 +3,8 @@
 void SplitBlitJobs(BlitJob* jobs, int count, BlitBatch (&batches)[2])
 {
     const int half = count / 2;
-    batches[0] = BlitBatch{KernelHandle(), 0, jobs, half};
-    batches[1] = BlitBatch{KernelHandle(), 0, jobs + half, count - half};
+    batches[0] = BlitBatch{KernelHandle(), jobs, half};
+    batches[1] = BlitBatch{KernelHandle(), jobs + half, count - half};
 }
 
 void RunBlitBatch(const BlitBatch& batch)

@@ -8,7 +8,6 @@
 // call that starts the workers and outlive them.
 struct BlitBatch {
     KernelHandle thread;  // set once the worker is created; closed with the batch
-    unsigned thread_id;
     BlitJob* jobs;
     int job_count;
 };

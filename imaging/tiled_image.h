@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "imaging/canvas_area.h"
+#include "imaging/dib_source.h"
 #include "imaging/image32.h"
 #include "imaging/tile.h"
 #include "imaging/tile_pool.h"
@@ -38,6 +39,10 @@ public:
     // records each tile's used size; the image is allocated for the
     // source's size.
     void StoreImage(const Image32& source, int src_x, int src_y);
+    // Converts a readable DIB of the image's size straight into the tiles
+    // and records each tile's used size: the pixels ConvertDibToImage32
+    // would make, with no full-size image between.
+    void StoreDib(const DibSource& source);
     // Draws the tiles that cover the width x height window at (src_x, src_y)
     // of the picture onto dest, the window's corner at (dst_x, dst_y); what
     // falls outside dest is cut off.

@@ -3,9 +3,9 @@
 
 #include "common/local_block.h"
 #include "imaging/dib_alpha.h"
-#include "imaging/dib_conversion.h"
 #include "imaging/dib_info.h"
 #include "imaging/dib_shrink.h"
+#include "imaging/dib_source.h"
 #include "imaging/image32.h"
 #include "imaging/shrink_workers.h"
 #include "imaging/tiled_image.h"
@@ -13,48 +13,64 @@
 
 namespace {
 
-// Decodes `path` into `image`: 1 when a plug-in decoded it and the bitmap
-// converted, else 0. A picture larger than the user lets pictures be is
-// shrunk straight from the plug-in's rows. `has_alpha` tells whether the
-// picture carries transparency. The plug-in's two blocks are freed on
-// return, before the caller takes tiles for the picture.
-int DecodeToImage(const PluginManager& plugins, const char* path, const MonitorLayout& layout, int fit_percent,
-                  Image32& image, int& has_alpha)
+// Empties `slot` and gives it tiles of `width` x `height`: 1 when it has
+// them, else 0 with the slot left empty, which draws nothing.
+int ReallocateSlot(TiledImage* slot, int width, int height)
 {
-    LocalBlock info;
-    LocalBlock bits;
-    if (!plugins.Decode(path, info, bits))
+    slot->Free();
+    slot->Reset();
+    if (slot->Allocate(width, height))
+        return 1;
+    slot->Reset();
+    return 0;
+}
+
+// A picture larger than the user lets pictures be is shrunk straight from
+// the plug-in's rows into a picture of its shrunk size, which the slot then
+// takes.
+int StoreShrunk(TiledImage* slot, const LocalBlock& info, const LocalBlock& bits, const PictureFit& fit)
+{
+    Image32 image;
+    if (!ShrinkDibToImage32(image, info.Data(), info.Size(), bits.Data(), bits.Size(), fit.width, fit.height,
+                            ShrinkOnWorkers))
         return 0;
-    has_alpha = DibCarriesAlpha(info.Data(), info.Size(), bits.Data(), bits.Size());
-    const DibInfo dib = ReadDibInfo(info.Data(), info.Size());
-    const PictureFit fit = FitPicture(layout, fit_percent, dib.width, dib.height);
-    if (fit.shrink)
-        return ShrinkDibToImage32(image, info.Data(), info.Size(), bits.Data(), bits.Size(), fit.width, fit.height,
-                                  ShrinkOnWorkers);
-    return ConvertDibToImage32(image, info.Data(), info.Size(), bits.Data(), bits.Size());
+    if (!ReallocateSlot(slot, image.width, image.height))
+        return 0;
+    slot->StoreImage(image, 0, 0);
+    return 1;
+}
+
+// Any other picture goes from the plug-in's DIB straight into the slot's
+// tiles: its peak is its DIB and its tiles.
+int StoreUnscaled(TiledImage* slot, const LocalBlock& info, const LocalBlock& bits)
+{
+    DibSource source;
+    if (ReadDibSource(source, info.Data(), info.Size(), bits.Data(), bits.Size()) != DibReadable)
+        return 0;
+    if (!ReallocateSlot(slot, source.dib.width, source.dib.height))
+        return 0;
+    slot->StoreDib(source);
+    return 1;
 }
 
 }  // namespace
 
+// A bitmap whose blocks are too short for its header, with nothing to
+// convert, or too large for memory, is refused before the slot loses its
+// picture. The plug-in's two blocks are freed on return.
 int SlideshowSaver::LoadPictureInto(const char* path, TiledImage* slot)
 {
     if (slot == nullptr)
         return 0;
-    // A bitmap whose blocks are too short for its header, or too large for
-    // memory, is refused here, before the slot loses its picture.
-    Image32 image;
-    int has_alpha = 0;
-    if (!DecodeToImage(plugins, path, monitor_layout, settings.fit_percent, image, has_alpha))
+    LocalBlock info;
+    LocalBlock bits;
+    if (!plugins.Decode(path, info, bits))
         return 0;
-
-    slot->Free();
-    slot->Reset();
-    const int allocated = slot->Allocate(image.width, image.height);
-    if (allocated) {
-        slot->StoreImage(image, 0, 0);
+    const int has_alpha = DibCarriesAlpha(info.Data(), info.Size(), bits.Data(), bits.Size());
+    const DibInfo dib = ReadDibInfo(info.Data(), info.Size());
+    const PictureFit fit = FitPicture(monitor_layout, settings.fit_percent, dib.width, dib.height);
+    const int stored = fit.shrink ? StoreShrunk(slot, info, bits, fit) : StoreUnscaled(slot, info, bits);
+    if (stored)
         slot->has_alpha = has_alpha;
-    } else {
-        slot->Reset();  // the tiles could not be had: an empty slot draws nothing
-    }
-    return allocated;
+    return stored;
 }

@@ -20,6 +20,12 @@ void SlideshowSaver::ShowCurrentPicture()
 
     const WindowDc dc(window);
     BlitSurface(dc.Get());
+    // Wine was seen to hand a window's drawing to the X server only when the
+    // thread next looks at its queue: without this the picture waited for
+    // the decode that follows (47 ms instead of 10 from key to screen with a
+    // 4-megapixel photo). Nothing is taken from the queue.
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);
 }
 
 void SlideshowSaver::Paint(HDC dc, PAINTSTRUCT*)

@@ -65,16 +65,14 @@ void SlideshowSaver::StepAtOnce(int direction)
     ticks_left = 1;
 }
 
-// While the scan still runs the list is being written without a lock, so
-// nothing is opened then; nor when the show has no pictures.
+// Before the first step nothing is on screen to open, and the lists are
+// still being written; the path comes from a list that no worker writes any
+// more, and stays valid as the list's entries never move.
 void SlideshowSaver::OpenCurrentPicture()
 {
-    if (phase == 0 || PictureCount() == 0)
+    if (phase == 0 || PictureCount() == 0 || current_path == nullptr)
         return;
-    const FileEntry* const entry = pictures.EntryAt(current_index);
-    if (entry == nullptr)
-        return;
-    const HINSTANCE result = ShellExecuteA(nullptr, "open", entry->path, nullptr, nullptr, SW_SHOW);
+    const HINSTANCE result = ShellExecuteA(nullptr, "open", current_path, nullptr, nullptr, SW_SHOW);
     if (reinterpret_cast<INT_PTR>(result) > kShellExecuteFailed)
         RequestClose();
 }

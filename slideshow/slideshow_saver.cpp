@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
+#include "files/tree_sampler.h"
 #include "host/dll_search.h"
 #include "settings/module_folder.h"
 #include "slideshow/picture_filter.h"
@@ -35,6 +37,8 @@ constexpr int kScanDepth = 255;
 constexpr DWORD kScanWaitMs = 6000;
 // Idle ticks that only count down between two automatic steps.
 constexpr int kTicksPerPicture = 200;
+// How many pictures the short worker gathers for the start of the show.
+constexpr int kSamplePictures = 32;
 
 constexpr int kTileSize = 128;
 constexpr int kInitialTiles = 10;
@@ -57,6 +61,13 @@ std::unique_ptr<TiledImage> NewSlot(TilePool* pool)
     return slot;
 }
 
+// A thread whose exit code can no longer be read counts as ended.
+int ThreadEnded(HANDLE thread)
+{
+    DWORD code = 0;
+    return !(GetExitCodeThread(thread, &code) && code == STILL_ACTIVE);
+}
+
 RECT ClientRect(HWND window)
 {
     RECT rect = {};
@@ -69,12 +80,14 @@ RECT ClientRect(HWND window)
 // The members go after this, in the order their declaration gives.
 SlideshowSaver::~SlideshowSaver()
 {
+    EndSample();
     EndScan();
 }
 
 int SlideshowSaver::Initialize()
 {
-    std::srand(MultimediaTime());
+    const DWORD seed = MultimediaTime();
+    std::srand(seed);
     // The full-screen window covers every monitor, and so does the canvas;
     // a preview or the test window shows the desktop's canvas shrunk.
     if (run_mode == SaverMode::FullScreen) {
@@ -103,9 +116,14 @@ int SlideshowSaver::Initialize()
     FolderPattern(pattern, settings.plugin_folder[0] != '\0' ? settings.plugin_folder : ModuleFolder(instance));
     plugins.Load(pattern);
 
+    // The sample has a generator of its own: the standard one belongs to
+    // the window's thread, where it shuffles and places.
+    FolderPattern(pattern, settings.picture_folder);
+    sample.filter = PictureFilter;
+    sample.filter_context = this;
+    sample_thread.Reset(StartTreeSample(sample, kScanDepth, pattern, kSamplePictures, seed * 2654435761u + 1));
     pictures.filter = PictureFilter;
     pictures.filter_context = this;
-    FolderPattern(pattern, settings.picture_folder);
     scan_thread.Reset(pictures.StartScan(kScanDepth, pattern));
 
     tile_pool.reset(new (std::nothrow) TilePool(kTileSize, kInitialTiles));
@@ -132,21 +150,71 @@ int SlideshowSaver::Initialize()
 void SlideshowSaver::Idle()
 {
     using PhaseWork = void (SlideshowSaver::*)();
-    static const PhaseWork kPhaseWork[2] = {&SlideshowSaver::FinishScan, &SlideshowSaver::StepPicture};
+    static const PhaseWork kPhaseWork[2] = {&SlideshowSaver::FinishScan, &SlideshowSaver::RunShow};
     (this->*kPhaseWork[phase])();
+}
+
+// Phase 0 wakes for the end of either worker; phase 1 for the next tick that
+// does something, or the scan's end. An empty show, once drawn, changes no
+// more.
+DWORD SlideshowSaver::IdleWait(HANDLE* handles, DWORD* count)
+{
+    *count = 0;
+    if (scan_thread)
+        handles[(*count)++] = scan_thread.Get();
+    if (phase == 0) {
+        if (sample_thread)
+            handles[(*count)++] = sample_thread.Get();
+        return *count > 0 ? INFINITE : 0;
+    }
+    if (PictureCount() == 0 && empty_show_drawn)
+        return INFINITE;
+    const DWORD due = tick_time + static_cast<DWORD>(ticks_left + 1) * kIdleTickMs;
+    const LONG left = static_cast<LONG>(due - GetTickCount());
+    return left > 0 ? static_cast<DWORD>(left) : 0;
 }
 
 void SlideshowSaver::FinishScan()
 {
-    if (scan_thread) {
-        DWORD code = 0;
-        if (GetExitCodeThread(scan_thread.Get(), &code) && code == STILL_ACTIVE)
+    if (scan_thread && !ThreadEnded(scan_thread.Get())) {
+        if (!sample_thread || !ThreadEnded(sample_thread.Get()))
             return;
+        // The sample is complete and changes no more. Without pictures it
+        // leaves the start to the scan.
+        sample_thread.Reset();
+        if (sample.count > 0)
+            ShowList(sample);
+        return;
     }
     scan_thread.Reset();
+    EndSample();
+    ShowList(pictures);
+}
 
-    // The list is complete now and changes no more.
-    const int n = pictures.count;
+// The ticks are counted by the clock: the loop sleeps until the next one that
+// matters, and the ticks slept through are counted down here. Each call is a
+// tick at least, so a step never needs more calls than before.
+void SlideshowSaver::RunShow()
+{
+    if (scan_thread && ThreadEnded(scan_thread.Get()))
+        JoinWholeLibrary();
+    const DWORD now = GetTickCount();
+    DWORD ticks = (now - tick_time) / kIdleTickMs;
+    tick_time = ticks > 0 ? tick_time + ticks * kIdleTickMs : now;
+    if (ticks == 0)
+        ticks = 1;
+    while (ticks > 1 && ticks_left > 0) {
+        --ticks_left;
+        --ticks;
+    }
+    StepPicture();
+}
+
+// The list is complete now and changes no more: a fresh shuffled order over
+// it, from its start. The slots are kept, but hold no index of this list.
+void SlideshowSaver::ShowList(FileList& list)
+{
+    const int n = list.count;
     order.reset(new (std::nothrow) int[n > 0 ? n : 1]);
     if (order != nullptr) {
         for (int i = 0; i < n; ++i)
@@ -155,12 +223,59 @@ void SlideshowSaver::FinishScan()
         // scanned, still a permutation.
         MergeSort(order.get(), n, CompareRandomly);
     }
+    order_count = n;
+    shown_list = &list;
+    current_cached_index = kNoIndex;
+    next_cached_index = kNoIndex;
+    previous_cached_index = kNoIndex;
     order_position = 0;
     phase = 1;
 }
 
+// The show began with the sample; now every picture of the library takes
+// part, those already shown included. The three pictures the slots hold are
+// put at the start of the fresh order, around the current one, so the show
+// goes on from the picture on screen with one decode per step.
+void SlideshowSaver::JoinWholeLibrary()
+{
+    scan_thread.Reset();
+    // The current slot first: a sample of one or two pictures holds the same
+    // picture in more than one slot, and a picture takes one place.
+    int* const slot_index[3] = {&current_cached_index, &next_cached_index, &previous_cached_index};
+    const int place[3] = {1, 2, 0};
+    const char* held[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        held[k] = *slot_index[k] != kNoIndex ? shown_list->PathAt(*slot_index[k]) : nullptr;
+        for (int j = 0; j < k && held[k] != nullptr; ++j) {
+            if (held[j] != nullptr && std::strcmp(held[j], held[k]) == 0)
+                held[k] = nullptr;
+        }
+    }
+    ShowList(pictures);
+    const int n = PictureCount();
+    if (n < 3)
+        return;
+    for (int k = 0; k < 3; ++k) {
+        const int index = held[k] != nullptr ? pictures.IndexOf(held[k]) : -1;
+        if (index < 0)
+            continue;
+        for (int q = 0; q < n; ++q) {
+            if (order[q] == index) {
+                order[q] = order[place[k]];
+                order[place[k]] = index;
+                break;
+            }
+        }
+        *slot_index[k] = index;
+    }
+    previous_index = order[0];
+    current_index = order[1];
+    next_index = order[2];
+}
+
 void SlideshowSaver::Terminate()
 {
+    EndSample();
     EndScan();
     SaveSettings(settings, kSettingsFile);
 }
@@ -177,9 +292,18 @@ void SlideshowSaver::EndScan()
     scan_thread.Reset();
 }
 
+// The sample worker is short and stops before its next item when asked.
+void SlideshowSaver::EndSample()
+{
+    if (!sample_thread)
+        return;
+    sample.StopScan(sample_thread.Get());
+    sample_thread.Reset();
+}
+
 int SlideshowSaver::PictureCount() const
 {
-    return order != nullptr ? pictures.count : 0;
+    return order != nullptr ? order_count : 0;
 }
 
 int SlideshowSaver::DisplayReady() const

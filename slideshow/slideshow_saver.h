@@ -21,10 +21,14 @@
 // The saver that shows the pictures of a folder tree, one after another,
 // unscaled, onto a desktop-sized canvas that is never cleared.
 //
-// Phase 0 waits for the picture scan, which runs on its own thread; phase 1
-// steps through a shuffled order, keeping three pictures decoded (the one
-// before the current one, the current one and the one after it) so that a
-// step in either direction costs one decode.
+// Two workers start together: the scan of the whole tree and a short one
+// that samples a few dozen pictures from random places. Phase 0 waits for
+// the first of them that brings pictures; phase 1 steps through a shuffled
+// order of that list, keeping three pictures decoded (the one before the
+// current one, the current one and the one after it) so that a step in
+// either direction costs one decode, made after the new picture is on
+// screen. When a show that began with the sample sees the scan end, the
+// whole library takes over in a fresh shuffled order.
 //
 // The members are destroyed in reverse order of declaration, and they are
 // declared for the order the saver's end needs: the three slots first (each
@@ -42,12 +46,21 @@ public:
     int Initialize() override;
     void Terminate() override;
     void Idle() override;
+    DWORD IdleWait(HANDLE* handles, DWORD* count) override;
 
-    // The phase-0 idle work: once the scan has ended, shuffle and show.
+    // The phase-0 idle work: once the scan or the sample has ended with
+    // pictures, shuffle them and show.
     void FinishScan();
-    // The phase-1 idle work: count down, step, prefetch, draw, show.
+    // The phase-1 idle work: the whole library joins when its scan has
+    // ended; then the ticks that passed by the clock are counted down.
+    void RunShow();
+    // One idle tick: count down, or step, show the new current picture and
+    // then decode the one that came missing.
     void StepPicture();
-    // Brings the three slots in line with the three indices; always 0.
+    // Makes the slot that holds the new current picture the current one, or
+    // decodes it into the current slot when no slot holds it.
+    void TakeCurrentPicture();
+    // Loads each neighbour slot that does not hold its picture; always 0.
     int PrefetchPictures();
     // Decodes `path` into `slot`: 1 when stored, 0 when the slot was left
     // exactly as it was (no plug-in decoded the file, the bitmap was refused
@@ -69,6 +82,7 @@ public:
     // Declared first, so that they go last.
     Settings settings = {};
     FileList pictures;
+    FileList sample;  // the pictures the short worker gathered
     PluginManager plugins;
 
     int step_direction = 1;
@@ -89,6 +103,17 @@ public:
     int prefetch_busy = 0;
     int order_position = 0;
     KernelHandle scan_thread;  // none once the worker has been seen to end
+    KernelHandle sample_thread;  // likewise
+    // The list the show steps through, `sample` or `pictures`, and its size
+    // when the order was made.
+    FileList* shown_list = &pictures;
+    int order_count = 0;
+    // The path of the picture last stepped to, which Space opens.
+    const char* current_path = nullptr;
+    // When the last idle tick was counted, by GetTickCount.
+    DWORD tick_time = 0;
+    // 1 once an empty show has drawn its canvas: nothing changes after that.
+    int empty_show_drawn = 0;
     int ticks_per_picture = 0;
     int ticks_left = 0;
     int phase = 0;
@@ -106,12 +131,14 @@ private:
     LRESULT OnKeyDown(WPARAM key);
     LRESULT OnMouseWheel(WPARAM wparam);
     void StepAtOnce(int direction);
-    void TurnSlots(std::unique_ptr<TiledImage>& ahead, std::unique_ptr<TiledImage>& behind, int fresh_index);
     void OpenCurrentPicture();
     int DisplayReady() const;
     void BlitSurface(HDC dc) const;
     void EndScan();
-    // How many pictures the show steps through: 0 until the scan has been
+    void EndSample();
+    void ShowList(FileList& list);
+    void JoinWholeLibrary();
+    // How many pictures the show steps through: 0 until a list has been
     // seen to end, and 0 when the order could not be allocated.
     int PictureCount() const;
 };

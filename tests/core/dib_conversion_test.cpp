@@ -1,4 +1,5 @@
 #include "imaging/dib_conversion.h"
+#include "imaging/dib_source.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,55 @@ TEST(ConvertDibToImage32, EachDepthReadsItsRowsAndPixels)
         // bottom-up DIB): no vertical turn.
         EXPECT_EQ(ImagePixels(image), c.expected);
     }
+}
+
+// The same pixels block by block: every block of every size at every corner
+// of each depth's DIB, so rows that start inside a byte (1 and 4 bits) and
+// blocks that end short of a row's end are read too. Whatever lies beside
+// the block in the output stays.
+TEST(ConvertDibBlock, EveryBlockOfEachDepthHoldsItsPixels)
+{
+    const std::uint32_t untouched = 0x5EED5EEDu;
+    for (const DepthCase& c : kDepthCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes info = MakeInfo(c.width, c.height, c.bit_count, c.table, c.compression);
+        DibSource source;
+        ASSERT_EQ(ReadDibSource(source, info.data(), info.size(), c.bits.data(), c.bits.size()), DibReadable);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                for (int h = 1; y + h <= c.height; ++h) {
+                    for (int w = 1; x + w <= c.width; ++w) {
+                        const int out_width = w + 1;
+                        Pixels out(static_cast<size_t>(out_width) * h, untouched);
+                        ConvertDibBlock(source, x, y, w, h, out.data(), out_width);
+                        for (int k = 0; k < h; ++k) {
+                            for (int j = 0; j < w; ++j)
+                                ASSERT_EQ(out[k * out_width + j], c.expected[(y + k) * c.width + x + j])
+                                    << "block " << w << " x " << h << " at " << x << ", " << y;
+                            ASSERT_EQ(out[k * out_width + w], untouched);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// What the reader answers for the bitmaps a slot must not take.
+TEST(ReadDibSource, TellsShortBlocksFromBitmapsWithoutPixels)
+{
+    const Bytes info = MakeInfo(5, 2, 24);
+    const Bytes bits(32);
+    DibSource source;
+    EXPECT_EQ(ReadDibSource(source, info.data(), info.size(), bits.data(), 31), DibShortBlock);
+    EXPECT_EQ(ReadDibSource(source, info.data(), info.size(), nullptr, 0), DibShortBlock);
+    EXPECT_EQ(ReadDibSource(source, info.data(), info.size(), bits.data(), 32), DibReadable);
+    const Bytes top_down = MakeInfo(5, -2, 24);
+    EXPECT_EQ(ReadDibSource(source, top_down.data(), top_down.size(), bits.data(), 32), DibNoPixels);
+    const Bytes odd_depth = MakeInfo(5, 2, 12);
+    EXPECT_EQ(ReadDibSource(source, odd_depth.data(), odd_depth.size(), bits.data(), 32), DibNoPixels);
+    const Bytes huge = MakeInfo(INT_MAX, INT_MAX, 32);
+    EXPECT_EQ(ReadDibSource(source, huge.data(), huge.size(), bits.data(), 32), DibShortBlock);
 }
 
 TEST(ConvertDibToImage32, ShortPixelBlocksAreRefusedWithoutReadingBeyond)

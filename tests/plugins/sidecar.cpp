@@ -89,6 +89,8 @@ void ApplyLine(Sidecar* sidecar, char* line)
         sidecar->log_info = std::atoi(value);
     else if (std::strcmp(key, "delay_ms") == 0)
         sidecar->delay_ms = std::strtoul(value, nullptr, 10);
+    else if (std::strcmp(key, "decode_delay_ms") == 0)
+        sidecar->decode_delay_ms = std::strtoul(value, nullptr, 10);
     else if (std::strcmp(key, "endless_info") == 0)
         sidecar->endless_info = std::atoi(value);
 }

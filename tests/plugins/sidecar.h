@@ -38,6 +38,7 @@ struct Sidecar {
     char log[MAX_PATH];
     int log_info;  // 1: GetPluginInfo calls are logged too
     DWORD delay_ms;  // GetPluginInfo(0) sleeps this long first
+    DWORD decode_delay_ms;  // GetPicture sleeps this long first
     int endless_info;  // 1: info numbers past the pieces answer 1 with an empty text
 };
 

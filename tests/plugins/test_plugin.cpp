@@ -53,6 +53,8 @@
 //   log_info=1        every GetPluginInfo call appends "GetPluginInfo N" too.
 //   delay_ms=N        GetPluginInfo(0) sleeps N ms before it answers (a
 //                     plug-in scan that outlasts its wait).
+//   decode_delay_ms=N GetPicture sleeps N ms after logging the call (a slow
+//                     decode, whose place in a step can be seen).
 //   endless_info=1    every info number past the pieces answers 1 with an
 //                     empty text, as a broken plug-in might, for ever.
 //
@@ -176,6 +178,8 @@ extern "C" __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len,
     if ((flag & kSusieInputMask) != kSusieFileInput)
         return SusieNotProvided;
     LogGetPicture(sidecar, buf, len);
+    if (sidecar.decode_delay_ms > 0)
+        Sleep(sidecar.decode_delay_ms);
     if (sidecar.decode == DecodeFails || (sidecar.only_offset >= 0 && len != sidecar.only_offset))
         return SusieUnknownFormat;
     if (sidecar.content && !ReadPictureText(buf, static_cast<long>(len), &sidecar))

@@ -78,7 +78,7 @@ TEST(RunBlitJobs, BlitWorkerRunsItsBatchInOrderAndEndsWithZero)
         {&target, &first, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, BlitOp::Copy, 128},
         {&target, &second, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, BlitOp::Copy, 128},
     };
-    BlitBatch batch = {KernelHandle(), 0, jobs, 2};
+    BlitBatch batch = {KernelHandle(), jobs, 2};
     const KernelHandle thread(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, BlitWorker, &batch, 0, nullptr)));
     ASSERT_TRUE(thread);
     ASSERT_EQ(WaitForSingleObject(thread.Get(), 10000), WAIT_OBJECT_0);

@@ -36,6 +36,32 @@ public:
     DWORD first_idle_tick = 0;
 };
 
+// A saver with nothing due until its handle is signalled: the loop must
+// sleep until then, not call Idle every tick. Its first Idle closes the run.
+class WakingSaver : public CountingSaver {
+public:
+    DWORD IdleWait(HANDLE* handles, DWORD* count) override
+    {
+        handles[0] = wake;
+        *count = 1;
+        return INFINITE;
+    }
+    void Idle() override
+    {
+        ++idle_calls;
+        RequestClose();
+    }
+
+    HANDLE wake = nullptr;
+};
+
+DWORD WINAPI SignalLater(void* event)
+{
+    Sleep(300);
+    SetEvent(static_cast<HANDLE>(event));
+    return 0;
+}
+
 // The saver reads its mode from the process's own command line, so each
 // test sets the arguments it needs. The window is a hidden child of a hidden
 // window of the test's own: it never takes the activation from anything else
@@ -164,6 +190,21 @@ TEST_F(ScreenSaverTest, PreviewWindowGoneBeforeTheStartDelayEndsTheRun)
     EXPECT_EQ(saver.Run(), 1);
     EXPECT_EQ(saver.terminate_calls, 1);
     EXPECT_EQ(saver.idle_calls, 0);
+}
+
+TEST_F(ScreenSaverTest, AWaitingLoopCallsIdleOnlyOnceItsHandleIsSignalled)
+{
+    WakingSaver saver;
+    Create(saver, "/t", "MossfernTestWakeHandle");
+    const KernelHandle wake(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    saver.wake = wake.Get();
+    const KernelHandle signaller(CreateThread(nullptr, 0, SignalLater, wake.Get(), 0, nullptr));
+    ASSERT_TRUE(signaller);
+    EXPECT_EQ(saver.Run(), 1);
+    EXPECT_EQ(WaitForSingleObject(wake.Get(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(saver.idle_calls, 1) << "Idle ran before its handle woke the loop";
+    EXPECT_EQ(saver.terminate_calls, 1);
+    WaitForSingleObject(signaller.Get(), INFINITE);
 }
 
 struct InputCase {

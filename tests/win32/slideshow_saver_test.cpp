@@ -8,11 +8,15 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/win32_handles.h"
 #include "common/window_dc.h"
+#include "files/ansi_item_name.h"
 #include "imaging/image32.h"
 #include "imaging/tiled_image.h"
 #include "slideshow/picture_filter.h"
@@ -58,7 +62,11 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             char text[64];
-            wsprintfA(text, "%d 10 %06X\n", WidthOf(i), 0x1000 + i);
+            if (screen_covering_)
+                wsprintfA(text, "%d %d %06X\n", GetSystemMetrics(SM_CXSCREEN) + 20, GetSystemMetrics(SM_CYSCREEN) + 20,
+                          CoveringColour(i));
+            else
+                wsprintfA(text, "%d 10 %06X\n", WidthOf(i), 0x1000 + i);
             ASSERT_TRUE(WriteWholeFile(PicturePath(i), text));
         }
     }
@@ -73,8 +81,9 @@ protected:
                                                           "</OK>\r\n"));
     }
 
-    // Initialize, then idle until the scan is seen to end. `extra` adds
-    // side-car lines.
+    // Initialize, then idle until the scan is seen to end, so the show steps
+    // through the whole list (the sample may not have begun it first).
+    // `extra` adds side-car lines.
     void Start(int n, const std::string& extra = "")
     {
         InstallPlugin(extra);
@@ -82,11 +91,13 @@ protected:
         WriteSettings();
         saver_.instance = GetModuleHandleA(nullptr);
         ASSERT_EQ(saver_.Initialize(), 1);
+        ASSERT_EQ(WaitForSingleObject(saver_.scan_thread.Get(), 30000), WAIT_OBJECT_0);
         for (int i = 0; i < 3000 && saver_.phase == 0; ++i) {
             Sleep(10);
             saver_.Idle();
         }
         ASSERT_EQ(saver_.phase, 1);
+        ASSERT_EQ(saver_.shown_list, &saver_.pictures);
         ASSERT_EQ(saver_.pictures.count, n);
     }
 
@@ -146,6 +157,11 @@ protected:
 
     void ExpectThreeDecodesPerStep(int n);
 
+    // Picture i larger than the screen, centred over all of it, in a colour
+    // of its own (0xRRGGBB).
+    static unsigned CoveringColour(int i) { return 0x402080u + 0x081808u * static_cast<unsigned>(i); }
+
+    int screen_covering_ = 0;
     ScratchFolder scratch_;
     std::string plugin_;
     std::string log_;
@@ -363,6 +379,218 @@ TEST_F(SlideshowShow, PreviewShowsTheWholeCanvasShrunkIntoTheParent)
     DestroyWindow(saver_.window);
     saver_.window = nullptr;
     DestroyWindow(pane);
+}
+
+// What a watcher thread saw of one pixel of a window: when it first took a
+// colour (0x00BBGGRR, as GetPixel gives it).
+struct PixelWatch {
+    HWND window;
+    COLORREF wanted;
+    DWORD seen_at;
+    int seen;
+};
+
+DWORD WINAPI WatchPixel(void* argument)
+{
+    PixelWatch* const watch = static_cast<PixelWatch*>(argument);
+    const WindowDc dc(watch->window);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10000) {
+        if (GetPixel(dc.Get(), 10, 10) == watch->wanted) {
+            watch->seen_at = GetTickCount();
+            watch->seen = 1;
+            return 0;
+        }
+        Sleep(1);
+    }
+    return 0;
+}
+
+COLORREF AsColorref(unsigned rrggbb)
+{
+    return RGB((rrggbb >> 16) & 0xFF, (rrggbb >> 8) & 0xFF, rrggbb & 0xFF);
+}
+
+// A slow decode (400 ms) shows where the step puts it: the new current
+// picture, already in its slot, is in the window before the decode of the
+// one after it begins, and the step still decodes once.
+TEST_F(SlideshowShow, AStepShowsItsPictureBeforeItDecodesTheNextOne)
+{
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN);
+    const int screen_h = GetSystemMetrics(SM_CYSCREEN);
+    const HWND window = MakePaneWindow(screen_w, screen_h);
+    ASSERT_NE(window, nullptr);
+    saver_.window = window;
+    screen_covering_ = 1;
+    Start(5);
+    ASSERT_EQ(saver_.window_width, screen_w);
+    ASSERT_EQ(Step(1).size(), 3u);
+    for (int round = 0; round < 2; ++round) {
+        Configure("decode_delay_ms=400");
+        const int coming = round == 0 ? saver_.next_index : saver_.previous_index;
+        PixelWatch watch = {window, AsColorref(CoveringColour(PictureNumber(coming))), 0, 0};
+        const KernelHandle watcher(CreateThread(nullptr, 0, WatchPixel, &watch, 0, nullptr));
+        ASSERT_TRUE(watcher);
+        const std::vector<std::string> decodes = Step(round == 0 ? 1 : -1);
+        const DWORD step_end = GetTickCount();
+        ASSERT_EQ(WaitForSingleObject(watcher.Get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+        EXPECT_EQ(decodes.size(), 1u);
+        ASSERT_TRUE(watch.seen) << "the new picture never came up";
+        EXPECT_GE(step_end - watch.seen_at, 300u) << "the picture came up only after the decode";
+        Configure();
+        Step(round == 0 ? -1 : 1);  // back, so the next round starts settled
+    }
+    saver_.Terminate();
+    saver_.window = nullptr;
+    DestroyWindow(window);
+}
+
+// The corner where a picture of colour `colour` lies on the canvas: its
+// lowest column and row (rows from the bottom), or -1, -1.
+std::pair<int, int> CornerOf(const Image32& canvas, unsigned colour)
+{
+    std::pair<int, int> corner(-1, -1);
+    for (int row = 0; row < canvas.height && corner.first < 0; ++row) {
+        for (int x = 0; x < canvas.width; ++x) {
+            if (canvas.pixels[row * canvas.width + x] == (0xFF000000u | colour)) {
+                corner = std::make_pair(x, row);
+                break;
+            }
+        }
+    }
+    return corner;
+}
+
+// The places come from the standard generator exactly as before: per step
+// x from the first number, y from the second, each scaled as
+// low + (high - low + 1) * r / 32767.1, and nothing else draws a number.
+TEST_F(SlideshowShow, TheSameSeedGivesTheSamePlacesOneDecodePerStep)
+{
+    Start(6);
+    ASSERT_EQ(Step(1).size(), 3u);
+    const unsigned seed = 4242;
+    std::srand(seed);
+    std::vector<int> numbers;
+    for (int i = 0; i < 8; ++i)
+        numbers.push_back(std::rand());
+    std::srand(seed);
+    for (int step = 0; step < 4; ++step) {
+        EXPECT_EQ(Step(1).size(), 1u);
+        const int picture = PictureNumber(saver_.current_index);
+        const int free_x = saver_.screen_width - WidthOf(picture);
+        const int free_y = saver_.screen_height - 10;
+        const int x = static_cast<int>((free_x + 1) * (numbers[2 * step] / 32767.1));
+        const int y = static_cast<int>((free_y + 1) * (numbers[2 * step + 1] / 32767.1));
+        EXPECT_EQ(CornerOf(*saver_.canvas, 0x1000u + picture), std::make_pair(x, y)) << "step " << step;
+    }
+}
+
+// The loop is told to sleep until the next step is due, 201 ticks of 10 ms
+// after the tick that stepped; ticks slept through count by the clock; an
+// arrow key makes the step due at once; an empty show, once drawn, has
+// nothing due at all.
+TEST_F(SlideshowShow, TheNextStepIsDueByTheClock)
+{
+    Start(5);
+    Step(1);
+    HANDLE handles[ScreenSaver::kMaxIdleWakeHandles];
+    DWORD count = 99;
+    const DWORD wait = saver_.IdleWait(handles, &count);
+    EXPECT_EQ(count, 0u) << "the scan has ended: no handle to wait on";
+    EXPECT_GT(wait, 1500u);
+    EXPECT_LE(wait, 2010u);
+
+    // As after a sleep of 2010 ms: the one call steps.
+    saver_.tick_time -= 2010;
+    const size_t before = Decodes().size();
+    const int position = saver_.order_position;
+    saver_.Idle();
+    EXPECT_EQ(saver_.order_position, position + 1);
+    EXPECT_EQ(Decodes().size(), before + 1);
+
+    saver_.WindowProc(nullptr, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_LE(saver_.IdleWait(handles, &count), 20u);
+    saver_.tick_time -= 20;
+    saver_.Idle();
+    EXPECT_EQ(saver_.order_position, position + 2);
+}
+
+TEST_F(SlideshowShow, AnEmptyShowDrawsOnceAndThenSleeps)
+{
+    Start(0);
+    HANDLE handles[ScreenSaver::kMaxIdleWakeHandles];
+    DWORD count = 99;
+    EXPECT_EQ(saver_.IdleWait(handles, &count), 0u) << "the first step is due";
+    saver_.Idle();
+    EXPECT_EQ(saver_.IdleWait(handles, &count), INFINITE);
+    EXPECT_EQ(count, 0u);
+}
+
+// Every folder listing takes 50 ms, as on a distant share: the whole scan of
+// this tree (94 folders) takes nearly 5 s, but the sample starts the show
+// while it runs.
+void SlowListing()
+{
+    Sleep(50);
+}
+
+TEST_F(SlideshowShow, ASlowTreeShowsItsFirstPictureWhileTheScanRuns)
+{
+    InstallPlugin();
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 5; ++b) {
+            for (int c = 0; c < 5; ++c) {
+                const std::string folder =
+                    "pictures\\a" + std::to_string(a) + "\\b" + std::to_string(b) + "\\c" + std::to_string(c) + "\\";
+                char text[64];
+                wsprintfA(text, "%d 10 %06X\n", WidthOf(a), 0x1000 + a);
+                ASSERT_TRUE(WriteWholeFile(scratch_.Make(folder + "p.mft"), text));
+            }
+        }
+    }
+    WriteSettings();
+    saver_.instance = GetModuleHandleA(nullptr);
+    folder_listing_hook = SlowListing;
+    const DWORD start = GetTickCount();
+    ASSERT_EQ(saver_.Initialize(), 1);
+    ASSERT_TRUE(saver_.sample_thread);
+    // The loop's own wait: the workers' handles, woken by the first to end.
+    HANDLE handles[ScreenSaver::kMaxIdleWakeHandles];
+    DWORD count = 0;
+    EXPECT_EQ(saver_.IdleWait(handles, &count), INFINITE);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(WaitForMultipleObjects(count, handles, FALSE, 10000), static_cast<DWORD>(WAIT_OBJECT_0 + 1))
+        << "the sample ends first";
+    saver_.Idle();
+    ASSERT_EQ(saver_.phase, 1);
+    saver_.Idle();
+    const DWORD shown = GetTickCount() - start;
+    const int scan_running = WaitForSingleObject(saver_.scan_thread.Get(), 0) == WAIT_TIMEOUT;
+    folder_listing_hook = nullptr;
+    std::printf("first picture after %lu ms, the scan still running: %d\n", static_cast<unsigned long>(shown),
+                scan_running);
+    EXPECT_EQ(saver_.shown_list, &saver_.sample);
+    EXPECT_TRUE(scan_running);
+    EXPECT_LT(shown, 1500u) << "a bound well below the scan's 5 s";
+    EXPECT_TRUE(CanvasHolds(0x1000) || CanvasHolds(0x1001) || CanvasHolds(0x1002));
+
+    // When the scan ends, the whole library takes over, from the picture on
+    // screen and with the slots as they are: still one decode per step once
+    // the sample held the next picture too (on so slow a tree it may have
+    // found one picture only).
+    ASSERT_EQ(WaitForSingleObject(saver_.scan_thread.Get(), 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+    const std::string on_screen = saver_.current_path;
+    saver_.Idle();
+    EXPECT_EQ(saver_.shown_list, &saver_.pictures);
+    EXPECT_EQ(saver_.order_count, 75);
+    EXPECT_EQ(PathOf(saver_.current_index), on_screen);
+    EXPECT_EQ(Step(1).size(), saver_.sample.count >= 2 ? 1u : 3u);
+    EXPECT_EQ(Step(-1).size(), 1u);
+    EXPECT_EQ(Step(-1).size(), 1u);
+    std::vector<int> seen(75, 0);
+    for (int i = 0; i < 75; ++i)
+        ++seen.at(saver_.order[i]);
+    EXPECT_EQ(seen, std::vector<int>(75, 1)) << "still a permutation";
 }
 
 TEST(SlideshowWithoutDisplay, StepsPaintsAndEndsWithNothingAllocated)

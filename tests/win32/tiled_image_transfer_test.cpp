@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "imaging/dib_source.h"
 #include "imaging/image32.h"
 #include "imaging/tile_pool.h"
 #include "imaging/tiled_image.h"
@@ -155,6 +158,91 @@ TEST(TiledImageTransfer, WithoutMemoryForTheJobListEveryTileStillMoves)
         tiled.DrawTo(canvas, 0, 0, 300, 200, 0, 0);
     }
     EXPECT_TRUE(PixelsOf(canvas) == PixelsOf(source));
+}
+
+}  // namespace
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A 40-byte header and the table words.
+Bytes DibHeader(int width, int height, int bit_count, const std::vector<std::uint32_t>& table = {})
+{
+    Bytes info(40 + 4 * table.size());
+    const std::uint32_t header_size = 40;
+    const std::uint16_t bits = static_cast<std::uint16_t>(bit_count);
+    std::memcpy(&info[0], &header_size, 4);
+    std::memcpy(&info[4], &width, 4);
+    std::memcpy(&info[8], &height, 4);
+    std::memcpy(&info[14], &bits, 2);
+    if (!table.empty())
+        std::memcpy(&info[40], table.data(), 4 * table.size());
+    return info;
+}
+
+// The picture's pixel (x, y) as the tiles hold it.
+std::uint32_t TiledPixel(const TiledImage& image, int x, int y)
+{
+    const Tile* const tile = image.FindTile(x, y);
+    const int size = image.pool->tile_size;
+    return tile->pixels[(y - tile->row * size) * tile->width + (x - tile->column * size)];
+}
+
+struct DibStoreCase {
+    const char* name;
+    int width;
+    int height;
+    int bit_count;
+    int tile_size;
+};
+
+// Each tile gets its part of the DIB, read here straight from the DIB's
+// bytes: 24 bits as blue, green, red made opaque; 32 bits as they are; 1 bit
+// through the two-entry table, the leftmost pixel in the high bit. Tiles of
+// 3 pixels start rows inside a byte of the 1-bit DIB.
+TEST(TiledImageStoreDib, EveryTileHoldsItsPartOfTheDibAndItsUsedSize)
+{
+    const DibStoreCase cases[] = {
+        {"24 bits over 3 x 2 tiles of 128", 300, 200, 24, 128},
+        {"32 bits, alpha kept", 130, 129, 32, 128},
+        {"1 bit, tiles of 3", 301, 7, 1, 3},
+    };
+    const std::vector<std::uint32_t> table = {0x00123456u, 0x00ABCDEFu};
+    for (const DibStoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes info = DibHeader(c.width, c.height, c.bit_count, table);
+        const int stride = ((c.width * c.bit_count + 31) / 32) * 4;
+        Bytes bits(static_cast<size_t>(stride) * c.height);
+        for (size_t i = 0; i < bits.size(); ++i)
+            bits[i] = static_cast<std::uint8_t>(i * 37 + i / 251);
+        DibSource source;
+        ASSERT_EQ(ReadDibSource(source, info.data(), info.size(), bits.data(), bits.size()), DibReadable);
+        TilePool pool(c.tile_size, 1);
+        TiledImage tiled;
+        tiled.pool = &pool;
+        ASSERT_EQ(tiled.Allocate(c.width, c.height), 1);
+        tiled.StoreDib(source);
+        for (int y = 0; y < c.height; ++y) {
+            const std::uint8_t* const row = &bits[static_cast<size_t>(y) * stride];
+            for (int x = 0; x < c.width; ++x) {
+                std::uint32_t expected = 0;
+                if (c.bit_count == 24)
+                    expected = 0xFF000000u | row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x];
+                else if (c.bit_count == 32)
+                    std::memcpy(&expected, row + 4 * x, 4);
+                else
+                    expected = 0xFF000000u | table[(row[x / 8] >> (7 - x % 8)) & 1];
+                ASSERT_EQ(TiledPixel(tiled, x, y), expected) << x << ", " << y;
+            }
+        }
+        for (int i = 0; i < tiled.tile_count; ++i) {
+            const Tile& tile = *tiled.tiles[i];
+            EXPECT_EQ(tile.used_width, std::min(c.tile_size, c.width - tile.column * c.tile_size));
+            EXPECT_EQ(tile.used_height, std::min(c.tile_size, c.height - tile.row * c.tile_size));
+        }
+        tiled.Free();
+    }
 }
 
 }  // namespace

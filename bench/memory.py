@@ -1,0 +1,111 @@
+"""A very large photo's peak memory, measured on the real saver under Wine
+(run by bench/memory.sh inside `make bench`).
+
+Two runs in the test window (/t) over three pictures each, read by the bundled plug-in:
+two small PNGs and either the large JPEG or a third small PNG. The peak
+resident size of each run (VmHWM) is read once the show has decoded every
+picture at least twice; the difference is what the large photo cost, set
+against its 24-bit DIB and the 128 x 128 tiles that hold it. The test
+window keeps the desktop-sized canvas of a full-screen run; a full-screen
+run was seen to lose the activation under Wine on Xvfb while the window's
+thread decoded this photo for over a second, which ends a full-screen run
+as any deactivation does."""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+
+import rig  # noqa: E402
+import settings_file  # noqa: E402
+
+QUICK = os.environ.get("MOSSFERN_BENCH_QUICK") == "1"
+WIDTH, HEIGHT = (2000, 1500) if QUICK else (16000, 12500)
+WORK = os.path.join(HERE, "..", "build", "bench", "memory")
+TILE = 128
+# Three steps decode each of three pictures once; the show steps every 2 s.
+RUN_SECONDS = 16 if QUICK else 30
+
+
+def large_photo():
+    """The JPEG, made once: a PPM of soft bands written row by row and
+    compressed by cjpeg (ImageMagick refuses pictures this large)."""
+    photo = os.path.join(WORK, "large-%dx%d.jpg" % (WIDTH, HEIGHT))
+    if os.path.exists(photo):
+        return photo
+    os.makedirs(WORK, exist_ok=True)
+    ppm = photo + ".ppm"
+    with open(ppm, "wb") as stream:
+        stream.write(b"P6\n%d %d\n255\n" % (WIDTH, HEIGHT))
+        base = bytes((x * 7 // 64) % 256 for x in range(3 * WIDTH))
+        for y in range(HEIGHT):
+            shift = (y // 8) % 256
+            stream.write(base[shift:] + base[:shift])
+    with open(photo + ".part", "wb") as output:
+        subprocess.run(["cjpeg", "-quality", "85", ppm], stdout=output, check=True, timeout=1200)
+    os.remove(ppm)
+    os.rename(photo + ".part", photo)
+    return photo
+
+
+def small_pictures(folder, count):
+    for index in range(count):
+        subprocess.run(["convert", "-size", "320x240", "xc:#%02x6080" % (40 + 60 * index),
+                        os.path.join(folder, "small%d.png" % index)], check=True, timeout=60)
+
+
+def peak_kb(pid):
+    with open("/proc/%d/status" % pid) as stream:
+        for line in stream:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def run_peak(folder):
+    """The peak resident KB of a test-window run over the folder."""
+    with settings_file.SettingsFile() as settings:
+        settings.write(settings_file.settings_bytes(picture=rig.windows_path(folder)))
+        with rig.saver("/t") as saver:
+            window = rig.wait_window(name=rig.SAVER_CLASS, timeout=30)
+            if window is None:
+                return None
+            time.sleep(RUN_SECONDS)
+            if not saver.running():
+                return None
+            peak = peak_kb(saver.process.pid)
+            rig.key("x", window)
+            saver.wait(60)
+    return peak
+
+
+def main():
+    photo = large_photo()
+    with_large = os.path.join(WORK, "with-large-%dx%d" % (WIDTH, HEIGHT))
+    small_only = os.path.join(WORK, "small-only-%dx%d" % (WIDTH, HEIGHT))
+    for folder, count in ((with_large, 2), (small_only, 3)):
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        small_pictures(folder, count)
+    os.link(photo, os.path.join(with_large, os.path.basename(photo)))
+    small = run_peak(small_only)
+    large = run_peak(with_large)
+    if small is None or large is None:
+        print("FAIL: a run did not last")
+        return 1
+    dib = 3 * WIDTH * HEIGHT  # 24-bit rows, already a whole number of words
+    tiles = -(-WIDTH // TILE) * -(-HEIGHT // TILE) * TILE * TILE * 4
+    extra = (large - small) * 1024
+    print("%d x %d JPEG (%.0f megapixels): DIB %.0f MB, tiles %.0f MB, together %.0f MB"
+          % (WIDTH, HEIGHT, WIDTH * HEIGHT / 1e6, dib / 2**20, tiles / 2**20, (dib + tiles) / 2**20))
+    print("peak resident: %.0f MB with it, %.0f MB with small pictures only; the photo's share %.0f MB"
+          % (large / 1024, small / 1024, extra / 2**20))
+    print("photo's peak / (DIB + tiles): %.3f (goal <= 1.15)" % (extra / (dib + tiles)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
