@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 // clang-format on
 #include <gif_lib.h>
+#include <lcms2.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -21,7 +22,8 @@ int FormatAboutText(char* buffer, std::size_t size)
                          "Independent JPEG Group.\n"
                          "PNG: libpng %s, with zlib %s.\n"
                          "GIF: giflib %d.%d.%d.\n"
-                         "BMP, TGA and PNM: stb_image.",
+                         "BMP, TGA and PNM: stb_image.\n"
+                         "Colour profiles: Little CMS (lcms2) %d.%d.",
                          name, jpeg / 1000000, jpeg / 1000 % 1000, jpeg % 1000, PNG_LIBPNG_VER_STRING, ZLIB_VERSION,
-                         GIFLIB_MAJOR, GIFLIB_MINOR, GIFLIB_RELEASE);
+                         GIFLIB_MAJOR, GIFLIB_MINOR, GIFLIB_RELEASE, LCMS_VERSION / 1000, LCMS_VERSION / 10 % 100);
 }

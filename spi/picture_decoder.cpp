@@ -6,6 +6,7 @@
 #include "spi/exif_orientation.h"
 #include "spi/gif_decoder.h"
 #include "spi/jpeg_decoder.h"
+#include "spi/picture_colour.h"
 #include "spi/png_decoder.h"
 #include "spi/psd_decoder.h"
 #include "spi/stb_decoder.h"
@@ -32,17 +33,17 @@ int ReadStoredHeader(ImageFormat format, const unsigned char* data, std::size_t 
 }
 
 int DecodeStored(ImageFormat format, const unsigned char* data, std::size_t size, const ProgressHook* progress,
-                 StoredPicture* picture)
+                 ColourProfile* profile, StoredPicture* picture)
 {
     switch (format) {
     case ImageFormat::Jpeg:
-        return DecodeJpeg(data, size, progress, picture);
+        return DecodeJpeg(data, size, progress, profile, picture);
     case ImageFormat::Png:
-        return DecodePng(data, size, picture);
+        return DecodePng(data, size, profile, picture);
     case ImageFormat::Gif:
         return DecodeGif(data, size, picture);
     case ImageFormat::Psd:
-        return DecodePsd(data, size, picture);
+        return DecodePsd(data, size, profile, picture);
     default:
         return DecodeWithStb(data, size, picture);
     }
@@ -75,14 +76,16 @@ int ReadPictureHeader(const unsigned char* data, std::size_t size, PictureHeader
     return SusieSuccess;
 }
 
-int DecodePicture(const unsigned char* data, std::size_t size, const ProgressHook* progress, DecodedPicture* picture)
+int DecodePicture(const unsigned char* data, std::size_t size, const PluginSettings& settings,
+                  const ProgressHook* progress, DecodedPicture* picture)
 {
     PictureHeader header;
     int result = ReadPictureHeader(data, size, &header);
     if (result != SusieSuccess)
         return result;
     StoredPicture stored = {nullptr, 0, 0, 0};
-    result = DecodeStored(header.format, data, size, progress, &stored);
+    ColourProfile profile;
+    result = DecodeStored(header.format, data, size, progress, settings.colour_profiles ? &profile : nullptr, &stored);
     if (result != SusieSuccess)
         return result;
     // The header and the decoder must agree, or the walk would leave the
@@ -93,6 +96,7 @@ int DecodePicture(const unsigned char* data, std::size_t size, const ProgressHoo
         std::free(stored.pixels);
         return SusieBrokenData;
     }
+    ApplyColourProfile(profile, &stored);
     if (ProgressStops(progress, stored.height)) {
         std::free(stored.pixels);
         return SusieAborted;
@@ -100,7 +104,7 @@ int DecodePicture(const unsigned char* data, std::size_t size, const ProgressHoo
     picture->pixels = stored.pixels;
     picture->channels = stored.channels;
     picture->bit_count = header.bit_count;
-    picture->walk = OrientationWalk(header.orientation, stored.width, stored.height);
+    picture->walk = OrientationWalk(settings.orientation ? header.orientation : 1, stored.width, stored.height);
     return SusieSuccess;
 }
 
@@ -111,17 +115,19 @@ void ReleaseDecodedPicture(DecodedPicture* picture)
 }
 
 int DecodePictureToDib(const unsigned char* data, std::size_t size, const PictureHeader& header,
-                       const ProgressHook* progress, const WriteGate* gate, unsigned char* bits)
+                       const PluginSettings& settings, const ProgressHook* progress, const WriteGate* gate,
+                       unsigned char* bits)
 {
     if (header.format == ImageFormat::Jpeg && header.orientation == 1 && header.bit_count == 24) {
         const std::size_t stride = static_cast<std::size_t>(DibStride(header.width, 24));
-        const int result = DecodeJpegToDib(data, size, progress, gate, header.width, header.height, bits, stride);
+        const int result = DecodeJpegToDib(data, size, settings.colour_profiles, progress, gate, header.width,
+                                           header.height, bits, stride);
         if (result != SusieSuccess)
             return result;
         return ProgressStops(progress, header.height) ? SusieAborted : SusieSuccess;
     }
     DecodedPicture picture;
-    const int result = DecodePicture(data, size, progress, &picture);
+    const int result = DecodePicture(data, size, settings, progress, &picture);
     if (result != SusieSuccess)
         return result;
     PassWriteGate(gate, bits);

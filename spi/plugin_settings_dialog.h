@@ -1,0 +1,14 @@
+#ifndef MOSSFERN_SPI_PLUGIN_SETTINGS_DIALOG_H
+#define MOSSFERN_SPI_PLUGIN_SETTINGS_DIALOG_H
+
+#include "spi/plugin_settings.h"
+
+#include <windows.h>
+
+// The bundled plug-in's modal settings dialog, from the resources of
+// `module` in the language the system picks (English or Japanese), over
+// `parent`. It shows `settings`; OK puts the switches back into it and
+// gives true, Cancel (or Escape, or the close box) leaves it and gives false.
+bool EditPluginSettings(HINSTANCE module, HWND parent, PluginSettings* settings);
+
+#endif
