@@ -1,6 +1,6 @@
 #!/bin/sh
 # The colour step's cost in the bundled plug-in under Wine: GetPicture from
-# the file to the finished DIB, best of nine each, in this one run, of
+# the file to the finished DIB, best of thirty each, in this one run, of
 #   - a 12-megapixel photo-like JPEG tagged with a Display P3 profile, against
 #     the same file with the profile stripped (the same scan, byte for byte):
 #     goal at most 1.15;
@@ -10,7 +10,8 @@
 set -eu
 build=${MOSSFERN_BUILD:?}
 source=${MOSSFERN_SOURCE:?}
-runs=9
+runs=3
+rounds=10
 work="$build/bench/colour"
 mkdir -p "$work"
 
@@ -47,15 +48,24 @@ best() {
     "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$1")" $runs | tr -d '\r' | cut -d' ' -f1
 }
 
-rm -f "$settings"
-tagged_ms=$(best "$tagged")
-stripped_ms=$(best "$untagged")
-untagged_on_ms=$(best "$untagged")
-printf '<ColourProfiles>0</ColourProfiles>\r\n<Orientation>1</Orientation>\r\n' > "$settings"
-untagged_off_ms=$(best "$untagged")
+# The machine's other load moves single figures by a third; the four kinds
+# take turns, round after round, so each sees the same load, and the best
+# of each counts.
+lower() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+tagged_ms="" stripped_ms="" untagged_on_ms="" untagged_off_ms=""
+round=0
+while [ $round -lt $rounds ]; do
+  rm -f "$settings"
+  tagged_ms=$(lower "$tagged_ms" "$(best "$tagged")")
+  stripped_ms=$(lower "$stripped_ms" "$(best "$untagged")")
+  untagged_on_ms=$(lower "$untagged_on_ms" "$(best "$untagged")")
+  printf '<ColourProfiles>0</ColourProfiles>\r\n<Orientation>1</Orientation>\r\n' > "$settings"
+  untagged_off_ms=$(lower "$untagged_off_ms" "$(best "$untagged")")
+  round=$(( round + 1 ))
+done
 
-awk -v t="$tagged_ms" -v s="$stripped_ms" -v on="$untagged_on_ms" -v off="$untagged_off_ms" -v runs="$runs" 'BEGIN {
-  printf "12-megapixel JPEG, best of %d under Wine: Display P3 tagged %.1f ms, profile stripped %.1f ms\n", runs, t, s
+awk -v t="$tagged_ms" -v s="$stripped_ms" -v on="$untagged_on_ms" -v off="$untagged_off_ms" -v runs="$runs" -v rounds="$rounds" 'BEGIN {
+  printf "12-megapixel JPEG, best of %d under Wine: Display P3 tagged %.1f ms, profile stripped %.1f ms\n", runs * rounds, t, s
   printf "ratio tagged/stripped: %.2f (goal <= 1.15)\n", t / s
   printf "untagged with colour profiles on %.1f ms, off %.1f ms\n", on, off
   printf "ratio on/off: %.2f (goal <= 1.02)\n", on / off

@@ -6,7 +6,7 @@
 namespace {
 
 const int kBandRows = 32;
-const int kMaxWorkers = 3;
+const int kMaxWorkers = 4;
 // Below this many pixels the conversion takes less than starting a thread
 // does under Wine (about 1.5 ms).
 const long long kThreadedPixels = 1LL << 20;
@@ -48,26 +48,18 @@ void RowConversion::RowsDecoded(int rows)
     if (!conversion_.Active())
         return;
     if (workers_.empty()) {
-        ConvertRows(decoded_, rows);
-        decoded_ = rows;
+        ConvertRows(decoded_.load(std::memory_order_relaxed), rows);
+        decoded_.store(rows, std::memory_order_relaxed);
         return;
     }
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        decoded_ = rows;
-    }
-    decoded_more_.notify_all();
+    decoded_.store(rows, std::memory_order_release);
 }
 
 void RowConversion::Finish()
 {
     if (workers_.empty())
         return;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        finished_ = true;
-    }
-    decoded_more_.notify_all();
+    finished_.store(true, std::memory_order_release);
     for (std::thread& worker : workers_)
         worker.join();
     workers_.clear();
@@ -78,19 +70,15 @@ void RowConversion::Finish()
 void RowConversion::Work()
 {
     for (;;) {
-        int first = 0;
-        int end = 0;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            first = next_band_++ * kBandRows;
-            if (first >= height_)
-                return;
-            end = std::min(first + kBandRows, height_);
-            decoded_more_.wait(lock, [&] { return decoded_ >= end || finished_; });
-            end = std::min(end, decoded_);
-            if (first >= end)
-                return;
-        }
+        const int first = next_band_.fetch_add(1, std::memory_order_relaxed) * kBandRows;
+        if (first >= height_)
+            return;
+        int end = std::min(first + kBandRows, height_);
+        while (decoded_.load(std::memory_order_acquire) < end && !finished_.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        end = std::min(end, decoded_.load(std::memory_order_acquire));
+        if (first >= end)
+            return;
         ConvertRows(first, end);
     }
 }

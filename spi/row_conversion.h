@@ -3,20 +3,23 @@
 
 #include "spi/colour_conversion.h"
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 // Runs a colour conversion over a picture's rows while they are still being
 // decoded: worker threads take bands of rows as the decoder reports them
 // done, so that the conversion costs little more than the decode on its own.
-// lcms2 converts 8-bit RGB at about 100 megapixels a second on one core
-// (measured under Wine and natively), a little slower than libjpeg-turbo
-// decodes, so three workers keep pace with the decoder and leave only the
-// last band for after it. Small pictures are converted on the caller's
+// lcms2 converts 8-bit RGB at 55 to 100 megapixels a second on one core
+// (measured under Wine and natively, with and without other load), slower
+// than libjpeg-turbo decodes (180), so four workers keep pace with the
+// decoder and leave only the last band for after it. Small pictures are converted on the caller's
 // thread, where a thread's start would cost more than the whole conversion.
+// A waiting worker yields its core rather than sleeping on a condition
+// variable: under Wine every wake of one is a round trip to the wineserver,
+// and with a wake per group of decoded rows the conversion of a 12-megapixel
+// JPEG was seen to take 550 ms instead of 50.
 class RowConversion {
 public:
     // Row r is read from in_first + r * in_step and written to out_first +
@@ -45,11 +48,9 @@ private:
     int width_;
     int height_;
 
-    std::mutex mutex_;
-    std::condition_variable decoded_more_;
-    int decoded_ = 0;
-    int next_band_ = 0;
-    bool finished_ = false;
+    std::atomic<int> decoded_{0};
+    std::atomic<int> next_band_{0};
+    std::atomic<bool> finished_{false};
     std::vector<std::thread> workers_;
 };
 
