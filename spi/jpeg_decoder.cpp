@@ -2,7 +2,9 @@
 
 #include "plugins/susie_result.h"
 #include "spi/colour_conversion.h"
+#include "spi/exif_orientation.h"
 #include "spi/row_conversion.h"
+#include "spi/signature.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -251,6 +253,11 @@ void PrepareCmyk(const JpegDecoder& decoder, const ColourProfile& profile, RowOr
 
 }  // namespace
 
+bool SniffJpeg(const unsigned char* data, std::size_t size)
+{
+    return StartsWith(data, size, "\xFF\xD8\xFF", 3);
+}
+
 int ReadJpegHeader(const unsigned char* data, std::size_t size, StoredHeader* header)
 {
     JpegDecoder decoder = {};
@@ -261,6 +268,7 @@ int ReadJpegHeader(const unsigned char* data, std::size_t size, StoredHeader* he
         header->width = static_cast<int>(decoder.cinfo.image_width);
         header->height = static_cast<int>(decoder.cinfo.image_height);
         header->bit_count = 24;
+        header->orientation = ReadExifOrientation(data, size);
     }
     jpeg_destroy_decompress(&decoder.cinfo);
     return result;

@@ -2,7 +2,24 @@
 
 #include "spi/plugin_dialog_ids.h"
 
+#include <cstdio>
+
 namespace {
+
+struct DialogState {
+    const char* file_name;
+    PluginSettings settings;
+};
+
+// The template's caption holds %s where the plug-in's file name goes.
+void NameCaption(HWND dialog, const char* file_name)
+{
+    char format[128];
+    char caption[256];
+    GetWindowTextA(dialog, format, sizeof format);
+    std::snprintf(caption, sizeof caption, format, file_name);
+    SetWindowTextA(dialog, caption);
+}
 
 void ShowSwitches(HWND dialog, const PluginSettings& settings)
 {
@@ -20,15 +37,17 @@ INT_PTR CALLBACK SettingsProc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
 {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-        ShowSwitches(dialog, *reinterpret_cast<const PluginSettings*>(lparam));
+        const DialogState* state = reinterpret_cast<const DialogState*>(lparam);
+        NameCaption(dialog, state->file_name);
+        ShowSwitches(dialog, state->settings);
         return TRUE;
     }
     if (message != WM_COMMAND)
         return FALSE;
-    PluginSettings* const settings = reinterpret_cast<PluginSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    DialogState* const state = reinterpret_cast<DialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (LOWORD(wparam)) {
     case IDOK:
-        TakeSwitches(dialog, settings);
+        TakeSwitches(dialog, &state->settings);
         EndDialog(dialog, IDOK);
         return TRUE;
     case IDCANCEL:
@@ -41,13 +60,13 @@ INT_PTR CALLBACK SettingsProc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
 
 }  // namespace
 
-bool EditPluginSettings(HINSTANCE module, HWND parent, PluginSettings* settings)
+bool EditPluginSettings(HINSTANCE module, HWND parent, const char* file_name, PluginSettings* settings)
 {
-    PluginSettings edited = *settings;
+    DialogState state = {file_name, *settings};
     const INT_PTR result =
-        DialogBoxParamA(module, IDD_PLUGIN_SETTINGS, parent, SettingsProc, reinterpret_cast<LPARAM>(&edited));
+        DialogBoxParamA(module, IDD_PLUGIN_SETTINGS, parent, SettingsProc, reinterpret_cast<LPARAM>(&state));
     if (result != IDOK)
         return false;
-    *settings = edited;
+    *settings = state.settings;
     return true;
 }

@@ -5,10 +5,11 @@
 
 #include <windows.h>
 
-// The bundled plug-in's modal settings dialog, from the resources of
-// `module` in the language the system picks (English or Japanese), over
-// `parent`. It shows `settings`; OK puts the switches back into it and
-// gives true, Cancel (or Escape, or the close box) leaves it and gives false.
-bool EditPluginSettings(HINSTANCE module, HWND parent, PluginSettings* settings);
+// A picture plug-in's modal settings dialog, from the resources of `module`
+// in the language the system picks (English or Japanese), over `parent`,
+// its caption naming the plug-in's `file_name`. It shows `settings`; OK puts
+// the switches back into it and gives true, Cancel (or Escape, or the close
+// box) leaves it and gives false.
+bool EditPluginSettings(HINSTANCE module, HWND parent, const char* file_name, PluginSettings* settings);
 
 #endif

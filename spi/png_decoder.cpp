@@ -2,6 +2,7 @@
 
 #include "plugins/susie_result.h"
 #include "spi/chromaticity_profile.h"
+#include "spi/signature.h"
 
 #include <png.h>
 
@@ -126,6 +127,11 @@ bool SeeThrough(const PngReader& reader)
 
 }  // namespace
 
+bool SniffPng(const unsigned char* data, std::size_t size)
+{
+    return StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8);
+}
+
 int ReadPngHeader(const unsigned char* data, std::size_t size, StoredHeader* header)
 {
     PngReader reader;
@@ -141,7 +147,8 @@ int ReadPngHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return result;
 }
 
-int DecodePng(const unsigned char* data, std::size_t size, ColourProfile* profile, StoredPicture* picture)
+int DecodePng(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile* profile,
+              StoredPicture* picture)
 {
     PngReader reader;
     int result = Create(&reader, data, size);

@@ -14,15 +14,20 @@
 // colour chunk itself; it hands what they say to the shared colour step.
 // libpng's warnings go nowhere.
 
+// Whether the bytes begin with PNG's eight-byte signature.
+bool SniffPng(const unsigned char* data, std::size_t size);
+
 // 0, or 3 for a signature or header libpng refuses, 4 when memory runs out.
 int ReadPngHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels; 3 for broken or missing data (libpng checks every
 // critical chunk's checksum and the compressed data), 4 when memory runs out.
-// With a `profile` (none: colour profiles are not looked for), what the file
-// says of its colours comes back in it, in the order the PNG specification
-// ranks the chunks: the iCCP chunk's profile; nothing for an sRGB chunk;
-// else a profile built from the cHRM and gAMA chunks, when there are any.
-int DecodePng(const unsigned char* data, std::size_t size, ColourProfile* profile, StoredPicture* picture);
+// The hook is told only at the end, by the caller. With a `profile` (none:
+// colour profiles are not looked for), what the file says of its colours
+// comes back in it, in the order the PNG specification ranks the chunks: the
+// iCCP chunk's profile; nothing for an sRGB chunk; else a profile built from
+// the cHRM and gAMA chunks, when there are any.
+int DecodePng(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
+              StoredPicture* picture);
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
+#include "spi/image_plugin.h"
 #include "spi/picture_decoder.h"
 #include "tests/spi_support/conformance_cases.h"
 
@@ -30,7 +31,7 @@ Decoded DecodeWith(const std::vector<unsigned char>& bytes, const PluginSettings
     Decoded decoded;
     std::unique_ptr<unsigned char[]> exact(new unsigned char[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
-    decoded.result = ReadPictureHeader(exact.get(), bytes.size(), &decoded.header);
+    decoded.result = ReadPictureHeader(kImagePlugin.formats, exact.get(), bytes.size(), &decoded.header);
     if (decoded.result != SusieSuccess)
         return decoded;
     const PixelWalk shown = OrientationWalk(decoded.header.orientation, decoded.header.width, decoded.header.height);
@@ -94,7 +95,8 @@ TEST(ConformanceDecode, ColourPicturesMatchLcms2AndTheirStoredNumbersWhenOff)
         ExpectMatchesBlindReference(c, c.bits, blind.pixels);
 
         DecodedPicture picture;
-        ASSERT_EQ(DecodePicture(bytes.data(), bytes.size(), PluginSettings(), nullptr, &picture), SusieSuccess);
+        ASSERT_EQ(DecodePicture(kImagePlugin.formats, bytes.data(), bytes.size(), PluginSettings(), nullptr, &picture),
+                  SusieSuccess);
         std::vector<unsigned char> written(DibBitsSize(c.width, c.height, c.bits));
         WriteDibPixels(written.data(), picture.bit_count, picture.pixels, picture.channels, picture.walk);
         ReleaseDecodedPicture(&picture);

@@ -1,0 +1,193 @@
+// The Susie image-import exports that every one of the project's picture
+// plug-ins shares; ExportedPlugin (spi/picture_plugin.h) says which plug-in
+// the DLL is. They only move bytes between Win32 and the portable decoder:
+// reading the file, local-memory blocks, the progress callback, the about
+// box and the plug-ins' own settings.
+
+#include "plugins/susie_exports.h"
+#include "plugins/susie_result.h"
+#include "spi/block_prefault.h"
+#include "spi/dib_blocks.h"
+#include "spi/picture_decoder.h"
+#include "spi/picture_input.h"
+#include "spi/picture_plugin.h"
+#include "spi/plugin_info.h"
+#include "spi/plugin_settings_dialog.h"
+#include "spi/plugin_settings_file.h"
+
+#include <windows.h>
+
+#include <mutex>
+
+// The plug-in's own module, whose resources hold its settings dialog.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace {
+
+// IsSupported looks at no more than the 2 KiB that a host hands over.
+const std::size_t kHeaderBytes = 2048;
+
+// The host hears of a decode in stored rows, out of the picture's rows and
+// one more step for building the DIB: (0, total) before the decode, then
+// after every group of rows (JPEG) or once the rows are done (the other
+// formats), and (total, total) when the blocks are ready.
+struct HostProgress {
+    ProgressCallback callback;
+    LONG_PTR data;
+    int total;
+};
+
+int Stopped(const HostProgress& progress, int done)
+{
+    return progress.callback != nullptr && progress.callback(done, progress.total, progress.data) != 0;
+}
+
+int RowsDone(void* context, int rows)
+{
+    return Stopped(*static_cast<const HostProgress*>(context), rows);
+}
+
+// The settings file is read once, at the first call that needs it rather
+// than in DllMain, where the loader lock forbids the shell's folder lookup;
+// the settings dialog replaces what was read. A host may decode on several
+// threads.
+std::mutex settings_lock;
+bool settings_read = false;
+PluginSettings settings;
+
+PluginSettings CurrentSettings()
+{
+    const std::lock_guard<std::mutex> lock(settings_lock);
+    if (!settings_read) {
+        settings = LoadPluginSettings();
+        settings_read = true;
+    }
+    return settings;
+}
+
+void ReplaceSettings(const PluginSettings& edited)
+{
+    const std::lock_guard<std::mutex> lock(settings_lock);
+    settings = edited;
+    settings_read = true;
+}
+
+// The header as the settings show the picture: stored, when pictures are not
+// to be turned by their orientation tag.
+int ReadShownHeader(const PictureInput& input, const PluginSettings& current, PictureHeader* header)
+{
+    const int result = ReadPictureHeader(ExportedPlugin().formats, input.data, input.size, header);
+    if (result == SusieSuccess && !current.orientation)
+        header->orientation = 1;
+    return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+__declspec(dllexport) int WINAPI GetPluginInfo(int infono, LPSTR buf, int buflen)
+{
+    return CopyPluginInfo(ExportedPlugin(), infono, buf, buflen);
+}
+
+// dw is an open file handle when its high word is 0, otherwise the address
+// of at least 2 KiB of the file's first bytes. Only the content counts, not
+// the file name.
+__declspec(dllexport) int WINAPI IsSupported(LPCSTR, DWORD dw)
+{
+    const PictureFormatTable& formats = ExportedPlugin().formats;
+    if (HIWORD(dw) != 0)
+        return SniffPictureFormat(formats, reinterpret_cast<const unsigned char*>(dw), kHeaderBytes) != nullptr;
+    unsigned char header[kHeaderBytes];
+    const std::size_t size = PeekFileHeader(reinterpret_cast<HANDLE>(dw), header, sizeof header);
+    return SniffPictureFormat(formats, header, size) != nullptr;
+}
+
+__declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG_PTR len, unsigned int flag, PictureInfo* info)
+{
+    if (info == nullptr)
+        return SusieInternalError;
+    PictureInput input;
+    int result = OpenPictureInput(buf, len, flag, &input);
+    if (result != SusieSuccess)
+        return result;
+    PictureHeader header;
+    result = ReadShownHeader(input, CurrentSettings(), &header);
+    ClosePictureInput(&input);
+    if (result != SusieSuccess)
+        return result;
+    const PixelWalk walk = OrientationWalk(header.orientation, header.width, header.height);
+    info->left = 0;
+    info->top = 0;
+    info->width = walk.width;
+    info->height = walk.height;
+    info->x_density = 0;
+    info->y_density = 0;
+    info->colorDepth = static_cast<short>(header.bit_count);
+    info->hInfo = nullptr;
+    return SusieSuccess;
+}
+
+__declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned int flag, HLOCAL* pHBInfo, HLOCAL* pHBm,
+                                            ProgressCallback progress, LONG_PTR lData)
+{
+    if (pHBInfo == nullptr || pHBm == nullptr)
+        return SusieInternalError;
+    PictureInput input;
+    int result = OpenPictureInput(buf, len, flag, &input);
+    if (result != SusieSuccess)
+        return result;
+    const PluginSettings current = CurrentSettings();
+    PictureHeader header;
+    result = ReadShownHeader(input, current, &header);
+    HostProgress host_progress = {progress, lData, result == SusieSuccess ? header.height + 1 : 0};
+    if (result == SusieSuccess && Stopped(host_progress, 0))
+        result = SusieAborted;
+    // The blocks come first, so that a format that can decodes straight into
+    // its DIB.
+    LocalBlock info;
+    LocalBlock bits;
+    if (result == SusieSuccess) {
+        const PixelWalk shown = OrientationWalk(header.orientation, header.width, header.height);
+        result = AllocateDibBlocks(shown.width, shown.height, header.bit_count, &info, &bits);
+    }
+    if (result == SusieSuccess) {
+        unsigned char* const pixels = static_cast<unsigned char*>(bits.Data());
+        BlockPrefault prefault(pixels, bits.Size());
+        const WriteGate gate = prefault.Gate();
+        const ProgressHook hook = {RowsDone, &host_progress};
+        result = DecodePictureToDib(input.data, input.size, header, current, &hook, &gate, pixels);
+    }
+    ClosePictureInput(&input);
+    if (result != SusieSuccess)
+        return result;
+    if (Stopped(host_progress, host_progress.total))
+        return SusieAborted;
+    *pHBInfo = info.Release();
+    *pHBm = bits.Release();
+    return SusieSuccess;
+}
+
+// 0: the about box; 1: the settings dialog, whose OK writes the settings
+// file and takes the new settings at once; anything else is not provided.
+__declspec(dllexport) int WINAPI ConfigurationDlg(HWND parent, int fnc)
+{
+    const PicturePlugin& plugin = ExportedPlugin();
+    if (fnc == 1) {
+        PluginSettings edited = CurrentSettings();
+        if (EditPluginSettings(reinterpret_cast<HINSTANCE>(&__ImageBase), parent, plugin.file_name, &edited)) {
+            SavePluginSettings(edited);
+            ReplaceSettings(edited);
+        }
+        return SusieSuccess;
+    }
+    if (fnc != 0)
+        return SusieNotProvided;
+    char text[1024];
+    plugin.format_about(text, sizeof text);
+    MessageBoxA(parent, text, plugin.file_name, MB_OK | MB_ICONINFORMATION);
+    return SusieSuccess;
+}
+
+}  // extern "C"
