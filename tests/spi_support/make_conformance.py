@@ -527,12 +527,12 @@ def rgba_of(image):
     return image.convert("RGBA").tobytes()
 
 
-def tificc_rgba(name, mode, raw, profile, alpha=None):
+def tificc_rgba(name, mode, raw, profile, alpha=None, size=(COLOUR_WIDTH, COLOUR_HEIGHT)):
     """lcms2's tificc, with its defaults (perceptual, into its own sRGB), on
     an uncompressed TIFF of these samples that carries the profile."""
     source = os.path.join(folder, name + ".in.tif")
     target = os.path.join(folder, name + ".out.tif")
-    Image.frombytes(mode, (COLOUR_WIDTH, COLOUR_HEIGHT), raw).save(source, icc_profile=profile)
+    Image.frombytes(mode, size, raw).save(source, icc_profile=profile)
     subprocess.run(["tificc", source, target], check=True, capture_output=True)
     with Image.open(target) as image:
         rgba = bytearray(rgba_of(image))
@@ -548,14 +548,14 @@ def mean_and_worst(a, b):
     return sum(colour) / len(colour), max(colour)
 
 
-def colour(name, bits, reference, blind, tolerance):
+def colour(name, bits, reference, blind, tolerance, size=(COLOUR_WIDTH, COLOUR_HEIGHT)):
     """Every case must matter: the profile moves the picture clearly away
     from its stored numbers."""
     mean, worst = mean_and_worst(reference, blind)
     assert mean >= 3 and worst >= 15, (name, mean, worst)
-    write_reference(name, COLOUR_WIDTH, COLOUR_HEIGHT, reference)
+    write_reference(name, size[0], size[1], reference)
     write(name + ".blind", blind)
-    manifest.append(f"colour {name} {COLOUR_WIDTH} {COLOUR_HEIGHT} {bits} {tolerance}")
+    manifest.append(f"colour {name} {size[0]} {size[1]} {bits} {tolerance}")
 
 
 def rgb_profiles():
@@ -616,6 +616,14 @@ def make_colour_jpeg_suite(rgb):
         save(f"colour_jpeg_{label}.jpg", image, icc_profile=profile)
         jpeg_case(f"colour_jpeg_{label}.jpg", twin="colour_jpeg_untagged.jpg")
     jpeg_case("colour_jpeg_cmyk_untagged.jpg")
+    # Large enough that the plug-in converts its rows on worker threads
+    # while they are decoded.
+    large = (1536, 1024)
+    name = "colour_jpeg_display_p3_large.jpg"
+    save(name, image.resize(large, Image.BILINEAR), icc_profile=colour_profiles.display_p3())
+    blind = stored(name)
+    raw = bytes(b for i, b in enumerate(blind) if i % 4 != 3)
+    colour(name, 24, tificc_rgba(name, "RGB", raw, colour_profiles.display_p3(), size=large), blind, 2, size=large)
     # Malformed profiles: shown as stored, never refused.
     for label, profile in malformed_profiles().items():
         save(f"colour_jpeg_{label}.jpg", image, icc_profile=profile)
