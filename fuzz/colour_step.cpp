@@ -24,10 +24,15 @@ struct LayoutPair {
 };
 
 const LayoutPair kPairs[] = {
-    {PixelLayout::Grey, PixelLayout::Rgb}, {PixelLayout::GreyAlpha, PixelLayout::Rgba},
-    {PixelLayout::Rgb, PixelLayout::Rgb},  {PixelLayout::Rgba, PixelLayout::Rgba},
-    {PixelLayout::Bgr, PixelLayout::Bgr},  {PixelLayout::GreyInBgr, PixelLayout::Bgr},
-    {PixelLayout::Cmyk, PixelLayout::Bgr}, {PixelLayout::InvertedCmyk, PixelLayout::Rgb},
+    {PixelLayout::Grey, PixelLayout::Rgb},
+    {PixelLayout::GreyAlpha, PixelLayout::Rgba},
+    {PixelLayout::Rgb, PixelLayout::Rgb},
+    {PixelLayout::Rgba, PixelLayout::Rgba},
+    {PixelLayout::Bgr, PixelLayout::Bgr},
+    {PixelLayout::GreyAsColour, PixelLayout::Bgr},
+    {PixelLayout::Cmyk, PixelLayout::Bgr},
+    {PixelLayout::InvertedCmyk, PixelLayout::Rgb},
+    {PixelLayout::GreyAsColourAlpha, PixelLayout::Rgba},
 };
 const std::size_t kPairCount = sizeof kPairs / sizeof kPairs[0];
 

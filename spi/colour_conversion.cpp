@@ -35,8 +35,10 @@ const LayoutRow kLayouts[] = {
     {PixelLayout::Rgb,          TYPE_RGB_8,      cmsSigRgbData,  3, false},
     {PixelLayout::Rgba,         TYPE_RGBA_8,     cmsSigRgbData,  4, true},
     {PixelLayout::Bgr,          TYPE_BGR_8,      cmsSigRgbData,  3, false},
-    {PixelLayout::GreyInBgr,    COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(2),
+    {PixelLayout::GreyAsColour,    COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(2),
                                                  cmsSigGrayData, 3, false},
+    {PixelLayout::GreyAsColourAlpha, COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(3),
+                                                 cmsSigGrayData, 4, false},
     {PixelLayout::Cmyk,         TYPE_CMYK_8,     cmsSigCmykData, 4, false},
     {PixelLayout::InvertedCmyk, TYPE_CMYK_8_REV, cmsSigCmykData, 4, false},
 };

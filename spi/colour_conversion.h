@@ -16,7 +16,8 @@ enum class PixelLayout {
     Rgb,
     Rgba,
     Bgr,  // a 24-bit DIB's order
-    GreyInBgr,  // grey expanded into a 24-bit DIB: three equal bytes, the first one read
+    GreyAsColour,  // grey spread over three equal bytes (a DIB's, or red, green, blue): the first is read
+    GreyAsColourAlpha,  // the same and alpha, which a conversion in place leaves as it is
     Cmyk,  // ink amounts, 0 no ink
     InvertedCmyk,  // 255 no ink, as Adobe's programs store CMYK in JPEG
 };

@@ -327,7 +327,7 @@ int DecodeJpegToDib(const unsigned char* data, std::size_t size, bool colour, co
         PrepareCmyk(decoder, profile, RowOrder::Dib, &cmyk);
         if (decoder.cinfo.out_color_space != JCS_CMYK) {
             const bool grey = decoder.cinfo.jpeg_color_space == JCS_GRAYSCALE;
-            in_block.Prepare(profile, grey ? PixelLayout::GreyInBgr : PixelLayout::Bgr, PixelLayout::Bgr);
+            in_block.Prepare(profile, grey ? PixelLayout::GreyAsColour : PixelLayout::Bgr, PixelLayout::Bgr);
         }
     }
     if (result == SusieSuccess) {

@@ -193,6 +193,32 @@ TEST(ApplyColourProfile, GreyWithAGreyProfileBecomesSrgbGrey)
     std::free(picture.pixels);
 }
 
+// A grey picture that its decoder spread over red, green, blue and alpha
+// takes a grey profile in place, alpha untouched; a colour picture does not.
+TEST(ApplyColourProfile, GreySpreadOverColourTakesAGreyProfileColourDoesNot)
+{
+    ColourProfile grey;
+    ASSERT_TRUE(MakeChromaticityProfile(nullptr, 1 / 1.8, true, &grey));
+    unsigned char neutral[4 * 3] = {128, 128, 128, 7, 0, 0, 0, 255, 255, 255, 255, 99};
+    StoredPicture picture = {neutral, 3, 1, 4};
+    ApplyColourProfile(grey, &picture);
+    ASSERT_EQ(picture.pixels, neutral);
+    ASSERT_EQ(picture.channels, 4);
+    // 128 at gamma 1.8 is sRGB's 146 or 147 (see above).
+    EXPECT_NEAR(neutral[0], 146.7, 1.5);
+    EXPECT_EQ(neutral[0], neutral[1]);
+    EXPECT_EQ(neutral[1], neutral[2]);
+    EXPECT_EQ(neutral[3], 7);
+    EXPECT_EQ(neutral[4], 0);
+    EXPECT_EQ(neutral[8], 255);
+    EXPECT_EQ(neutral[11], 99);
+    unsigned char colour[3 * 2] = {128, 128, 128, 10, 200, 30};
+    StoredPicture coloured = {colour, 2, 1, 3};
+    ApplyColourProfile(grey, &coloured);
+    const unsigned char unchanged[6] = {128, 128, 128, 10, 200, 30};
+    EXPECT_TRUE(std::memcmp(colour, unchanged, sizeof unchanged) == 0);
+}
+
 TEST(MakeChromaticityProfile, TheGammaSrgbWritersStoreIsSrgbAndNonsenseIsNoProfile)
 {
     ColourProfile profile;
