@@ -1,7 +1,7 @@
 // The bundled plug-in's road from the bytes of a picture file to the DIB it
 // hands over, and on into the saver's conversion: the header read, the
-// decode (libjpeg-turbo, libpng, giflib, the PSD reader and stb_image, all
-// built with the fuzz flags), the upright walk and the DIB writer, then
+// decode (libjpeg-turbo, libpng, giflib, libtiff, libwebp, the PSD reader
+// and stb_image, all built with the fuzz flags), the upright walk and the DIB writer, then
 // ConvertDibToImage32 with the sizes of both blocks, and the decode straight
 // into a DIB against the writer's.
 // The file and both DIB blocks are heap blocks of exactly their size, so a
