@@ -44,7 +44,7 @@ void CheckDib(const unsigned char* file, std::size_t size, const PictureHeader& 
         if (ConvertDibToImage32(image, info, kDibHeaderSize, bits, bits_size) != 1 || image.width != walk.width ||
             image.height != walk.height)
             std::abort();
-        if (DecodePictureToDib(file, size, header, nullptr, nullptr, direct) != 0 ||
+        if (DecodePictureToDib(file, size, header, PluginSettings(), nullptr, nullptr, direct) != 0 ||
             std::memcmp(direct, bits, bits_size) != 0)
             std::abort();
     }
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (header.width <= 0 || header.height <= 0 || header.orientation < 1 || header.orientation > 8)
             std::abort();
         DecodedPicture picture;
-        if (DecodePicture(kImagePlugin.formats, file, size, nullptr, &picture) == 0) {
+        if (DecodePicture(kImagePlugin.formats, file, size, PluginSettings(), nullptr, &picture) == 0) {
             if (picture.bit_count != 24 && picture.bit_count != 32)
                 std::abort();
             CheckDib(file, size, header, picture);

@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 // clang-format on
 #include <gif_lib.h>
+#include <lcms2.h>
 #include <png.h>
 #include <tiffvers.h>
 #include <webp/decode.h>
@@ -25,8 +26,10 @@ int FormatAboutText(char* buffer, std::size_t size)
                          "GIF: giflib %d.%d.%d.\n"
                          "TIFF: libtiff %d.%d.%d.\n"
                          "WebP: libwebp %d.%d.%d.\n"
-                         "BMP, TGA and PNM: stb_image.",
+                         "BMP, TGA and PNM: stb_image.\n"
+                         "Colour profiles: Little CMS (lcms2) %d.%d.",
                          kImagePlugin.title, jpeg / 1000000, jpeg / 1000 % 1000, jpeg % 1000, PNG_LIBPNG_VER_STRING,
                          ZLIB_VERSION, GIFLIB_MAJOR, GIFLIB_MINOR, GIFLIB_RELEASE, TIFFLIB_MAJOR_VERSION,
-                         TIFFLIB_MINOR_VERSION, TIFFLIB_MICRO_VERSION, webp >> 16, (webp >> 8) & 0xFF, webp & 0xFF);
+                         TIFFLIB_MINOR_VERSION, TIFFLIB_MICRO_VERSION, webp >> 16, (webp >> 8) & 0xFF, webp & 0xFF,
+                         LCMS_VERSION / 1000, LCMS_VERSION / 10 % 100);
 }

@@ -170,7 +170,7 @@ int ReadGifHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return SusieSuccess;
 }
 
-int DecodeGif(const unsigned char* data, std::size_t size, const ProgressHook*, StoredPicture* picture)
+int DecodeGif(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile*, StoredPicture* picture)
 {
     GifSource source = {data, size, 0};
     FirstFrame frame;

@@ -1,6 +1,7 @@
 #ifndef MOSSFERN_SPI_GIF_DECODER_H
 #define MOSSFERN_SPI_GIF_DECODER_H
 
+#include "spi/colour_profile.h"
 #include "spi/picture_pixels.h"
 
 #include <cstddef>
@@ -20,7 +21,9 @@ int ReadGifHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
 
 // 0 and the pixels; 3 for LZW data that is broken or ends early, 4 when
 // memory runs out.
-// The hook is told only at the end, by the caller.
-int DecodeGif(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
+// The hook is told only at the end, by the caller. GIF carries no colour
+// profile: `profile` stays as it is.
+int DecodeGif(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
+              StoredPicture* picture);
 
 #endif

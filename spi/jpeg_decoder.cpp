@@ -1,7 +1,9 @@
 #include "spi/jpeg_decoder.h"
 
 #include "plugins/susie_result.h"
+#include "spi/colour_conversion.h"
 #include "spi/exif_orientation.h"
+#include "spi/row_conversion.h"
 #include "spi/signature.h"
 
 #include <csetjmp>
@@ -65,6 +67,8 @@ struct RowTarget {
     std::ptrdiff_t step;  // from one row to the next one down
     RowOrder order;
     const WriteGate* gate;
+    const ColourConversion* cmyk;  // CMYK rows through their profile, when it is active
+    RowConversion* converted;  // told of every row written, or none
 };
 
 int FailureCode(const JpegDecoder& decoder)
@@ -91,12 +95,16 @@ int Create(JpegDecoder* decoder)
 // order for a DIB), and CMYK and YCCK come out as CMYK, which is turned
 // here. The library refuses fractional sampling ratios only when it starts,
 // so they are refused here already, where GetPictureInfo sees it.
-int ReadHeader(JpegDecoder* decoder, const unsigned char* data, std::size_t size, RowOrder order)
+int ReadHeader(JpegDecoder* decoder, const unsigned char* data, std::size_t size, RowOrder order, bool profile)
 {
     jpeg_decompress_struct* cinfo = &decoder->cinfo;
     if (setjmp(decoder->escape))
         return FailureCode(*decoder);
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    // The ICC profile travels in APP2 segments, which the library keeps
+    // only when told before the header is read.
+    if (profile)
+        jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK)
         return SusieBrokenData;
     switch (cinfo->jpeg_color_space) {
@@ -121,6 +129,21 @@ int ReadHeader(JpegDecoder* decoder, const unsigned char* data, std::size_t size
             return SusieBrokenData;
     }
     return SusieSuccess;
+}
+
+// The profile of the APP2 "ICC_PROFILE" segments, put together in the order
+// of their sequence numbers by the library's own reader, which gives none for
+// a missing, duplicated or out-of-range chunk. A profile that cannot be read
+// is no reason to refuse the picture: it is then shown as stored.
+void TakeProfile(JpegDecoder* decoder, ColourProfile* profile)
+{
+    profile->Clear();
+    JOCTET* bytes = nullptr;
+    unsigned int length = 0;
+    if (setjmp(decoder->escape))
+        return;
+    if (jpeg_read_icc_profile(&decoder->cinfo, &bytes, &length))
+        profile->Adopt(bytes, length);
 }
 
 int Start(JpegDecoder* decoder)
@@ -184,9 +207,16 @@ int ReadAllRows(JpegDecoder* decoder, const RowTarget& target, const ProgressHoo
             result = SusieBrokenData;
         if (result != SusieSuccess)
             break;
-        for (int i = 0; cmyk && i < got; ++i)
-            CmykToRgb(rows[i], target.first + (done + i) * target.step, width, cinfo->saw_Adobe_marker, target.order);
+        for (int i = 0; cmyk && i < got; ++i) {
+            unsigned char* const out = target.first + (done + i) * target.step;
+            if (target.cmyk != nullptr && target.cmyk->Active())
+                target.cmyk->Convert(rows[i], out, width);
+            else
+                CmykToRgb(rows[i], out, width, cinfo->saw_Adobe_marker, target.order);
+        }
         done += got;
+        if (target.converted != nullptr)
+            target.converted->RowsDecoded(done);
         if (done < height && ProgressStops(progress, done)) {
             result = SusieAborted;
             break;
@@ -199,12 +229,26 @@ int ReadAllRows(JpegDecoder* decoder, const RowTarget& target, const ProgressHoo
 // Creates the decoder, reads the header for the given row order and starts
 // the decompression. The caller destroys the decoder whatever the result: it
 // starts zeroed, so even a failed creation leaves nothing to trip over.
-int StartDecoder(JpegDecoder* decoder, const unsigned char* data, std::size_t size, RowOrder order)
+int StartDecoder(JpegDecoder* decoder, const unsigned char* data, std::size_t size, RowOrder order,
+                 ColourProfile* profile)
 {
     int result = Create(decoder);
     if (result == SusieSuccess)
-        result = ReadHeader(decoder, data, size, order);
+        result = ReadHeader(decoder, data, size, order, profile != nullptr);
+    if (result == SusieSuccess && profile != nullptr)
+        TakeProfile(decoder, profile);
     return result == SusieSuccess ? Start(decoder) : result;
+}
+
+// CMYK turns into red, green and blue inside the decode, so its profile is
+// applied there: through the profile when it is a CMYK one, else as the
+// plain ink sum.
+void PrepareCmyk(const JpegDecoder& decoder, const ColourProfile& profile, RowOrder order, ColourConversion* conversion)
+{
+    if (decoder.cinfo.out_color_space != JCS_CMYK)
+        return;
+    const PixelLayout from = decoder.cinfo.saw_Adobe_marker ? PixelLayout::InvertedCmyk : PixelLayout::Cmyk;
+    conversion->Prepare(profile, from, order == RowOrder::Dib ? PixelLayout::Bgr : PixelLayout::Rgb);
 }
 
 }  // namespace
@@ -219,7 +263,7 @@ int ReadJpegHeader(const unsigned char* data, std::size_t size, StoredHeader* he
     JpegDecoder decoder = {};
     int result = Create(&decoder);
     if (result == SusieSuccess)
-        result = ReadHeader(&decoder, data, size, RowOrder::Stored);
+        result = ReadHeader(&decoder, data, size, RowOrder::Stored, false);
     if (result == SusieSuccess) {
         header->width = static_cast<int>(decoder.cinfo.image_width);
         header->height = static_cast<int>(decoder.cinfo.image_height);
@@ -230,10 +274,17 @@ int ReadJpegHeader(const unsigned char* data, std::size_t size, StoredHeader* he
     return result;
 }
 
-int DecodeJpeg(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture)
+int DecodeJpeg(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
+               StoredPicture* picture)
 {
     JpegDecoder decoder = {};
-    int result = StartDecoder(&decoder, data, size, RowOrder::Stored);
+    int result = StartDecoder(&decoder, data, size, RowOrder::Stored, profile);
+    ColourConversion cmyk;
+    if (result == SusieSuccess && profile != nullptr) {
+        PrepareCmyk(decoder, *profile, RowOrder::Stored, &cmyk);
+        if (decoder.cinfo.out_color_space == JCS_CMYK)
+            profile->Clear();
+    }
     unsigned char* pixels = nullptr;
     const int channels = decoder.cinfo.out_color_space == JCS_GRAYSCALE ? 1 : 3;
     const int width = static_cast<int>(decoder.cinfo.output_width);
@@ -244,7 +295,8 @@ int DecodeJpeg(const unsigned char* data, std::size_t size, const ProgressHook* 
             result = SusieOutOfMemory;
     }
     if (result == SusieSuccess) {
-        const RowTarget target = {pixels, static_cast<std::ptrdiff_t>(width) * channels, RowOrder::Stored, nullptr};
+        const RowTarget target = {
+            pixels, static_cast<std::ptrdiff_t>(width) * channels, RowOrder::Stored, nullptr, &cmyk, nullptr};
         result = ReadAllRows(&decoder, target, progress);
     }
     // The decode stops at the last row; whatever follows in the file is not
@@ -258,18 +310,33 @@ int DecodeJpeg(const unsigned char* data, std::size_t size, const ProgressHook* 
     return SusieSuccess;
 }
 
-int DecodeJpegToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress, const WriteGate* gate,
-                    int width, int height, unsigned char* bits, std::size_t stride)
+int DecodeJpegToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
+                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride)
 {
     JpegDecoder decoder = {};
-    int result = StartDecoder(&decoder, data, size, RowOrder::Dib);
+    ColourProfile profile;
+    int result = StartDecoder(&decoder, data, size, RowOrder::Dib, colour ? &profile : nullptr);
     if (result == SusieSuccess && (static_cast<int>(decoder.cinfo.output_width) != width ||
                                    static_cast<int>(decoder.cinfo.output_height) != height))
         result = SusieBrokenData;
+    // Grey and colour rows are converted in the block, as they arrive;
+    // grey ones are already spread over blue, green and red there.
+    ColourConversion cmyk;
+    ColourConversion in_block;
+    if (result == SusieSuccess && !profile.Empty()) {
+        PrepareCmyk(decoder, profile, RowOrder::Dib, &cmyk);
+        if (decoder.cinfo.out_color_space != JCS_CMYK) {
+            const bool grey = decoder.cinfo.jpeg_color_space == JCS_GRAYSCALE;
+            in_block.Prepare(profile, grey ? PixelLayout::GreyAsColour : PixelLayout::Bgr, PixelLayout::Bgr);
+        }
+    }
     if (result == SusieSuccess) {
         const std::ptrdiff_t step = -static_cast<std::ptrdiff_t>(stride);
-        const RowTarget target = {bits + (height - 1) * stride, step, RowOrder::Dib, gate};
+        unsigned char* const top = bits + (height - 1) * stride;
+        RowConversion converted(in_block, top, step, top, step, width, height);
+        const RowTarget target = {top, step, RowOrder::Dib, gate, &cmyk, &converted};
         result = ReadAllRows(&decoder, target, progress);
+        converted.Finish();
     }
     jpeg_destroy_decompress(&decoder.cinfo);
     if (result != SusieSuccess)

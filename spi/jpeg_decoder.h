@@ -1,6 +1,7 @@
 #ifndef MOSSFERN_SPI_JPEG_DECODER_H
 #define MOSSFERN_SPI_JPEG_DECODER_H
 
+#include "spi/colour_profile.h"
 #include "spi/picture_pixels.h"
 
 #include <cstddef>
@@ -21,14 +22,20 @@ bool SniffJpeg(const unsigned char* data, std::size_t size);
 int ReadJpegHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels; 3 for data the library gives up on, 4 when memory runs
-// out, 1 when the hook (told after every group of rows) asks to stop.
-int DecodeJpeg(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
+// out, 1 when the hook (told after every group of rows) asks to stop. With a
+// `profile` (none: colour profiles are not looked for), the ICC profile of
+// the file's APP2 segments comes back in it for grey and colour pictures; a
+// CMYK one is turned into red, green and blue through its own CMYK profile
+// already, and `profile` comes back empty.
+int DecodeJpeg(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
+               StoredPicture* picture);
 
 // The same decode straight into the pixel block of a 24-bit DIB of the
 // stored size: rows bottom-up, `stride` bytes apart, blue, green, red,
 // padding zero, each group of rows written once `gate` (which may be none)
-// lets it. 3 also when the picture is not width x height.
-int DecodeJpegToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress, const WriteGate* gate,
-                    int width, int height, unsigned char* bits, std::size_t stride);
+// lets it. 3 also when the picture is not width x height. With `colour`, the
+// file's ICC profile turns the rows into sRGB as they are decoded.
+int DecodeJpegToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
+                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride);
 
 #endif

@@ -3,6 +3,7 @@
 #include "imaging/dib_info.h"
 #include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
+#include "spi/picture_colour.h"
 
 #include <climits>
 #include <cstdlib>
@@ -11,12 +12,15 @@ namespace {
 
 // The stored picture of a header's format, checked against the header: they
 // must agree, or the walk would leave the block, and a see-through DIB needs
-// an alpha channel to fill it from.
-int DecodeStored(const unsigned char* data, std::size_t size, const PictureHeader& header, const ProgressHook* progress,
-                 DecodedPicture* picture)
+// an alpha channel to fill it from. Then the colour step, with the profile
+// the decoder found.
+int DecodeStored(const unsigned char* data, std::size_t size, const PictureHeader& header,
+                 const PluginSettings& settings, const ProgressHook* progress, DecodedPicture* picture)
 {
     StoredPicture stored = {nullptr, 0, 0, 0};
-    const int result = header.format->decode(data, size, progress, &stored);
+    ColourProfile profile;
+    const int result =
+        header.format->decode(data, size, progress, settings.colour_profiles ? &profile : nullptr, &stored);
     if (result != SusieSuccess)
         return result;
     const int has_alpha = stored.channels == 2 || stored.channels == 4;
@@ -25,6 +29,7 @@ int DecodeStored(const unsigned char* data, std::size_t size, const PictureHeade
         std::free(stored.pixels);
         return SusieBrokenData;
     }
+    ApplyColourProfile(profile, &stored);
     if (ProgressStops(progress, stored.height)) {
         std::free(stored.pixels);
         return SusieAborted;
@@ -32,7 +37,7 @@ int DecodeStored(const unsigned char* data, std::size_t size, const PictureHeade
     picture->pixels = stored.pixels;
     picture->channels = stored.channels;
     picture->bit_count = header.bit_count;
-    picture->walk = OrientationWalk(header.orientation, stored.width, stored.height);
+    picture->walk = OrientationWalk(settings.orientation ? header.orientation : 1, stored.width, stored.height);
     return SusieSuccess;
 }
 
@@ -66,13 +71,13 @@ int ReadPictureHeader(const PictureFormatTable& formats, const unsigned char* da
 }
 
 int DecodePicture(const PictureFormatTable& formats, const unsigned char* data, std::size_t size,
-                  const ProgressHook* progress, DecodedPicture* picture)
+                  const PluginSettings& settings, const ProgressHook* progress, DecodedPicture* picture)
 {
     PictureHeader header;
     const int result = ReadPictureHeader(formats, data, size, &header);
     if (result != SusieSuccess)
         return result;
-    return DecodeStored(data, size, header, progress, picture);
+    return DecodeStored(data, size, header, settings, progress, picture);
 }
 
 void ReleaseDecodedPicture(DecodedPicture* picture)
@@ -82,18 +87,19 @@ void ReleaseDecodedPicture(DecodedPicture* picture)
 }
 
 int DecodePictureToDib(const unsigned char* data, std::size_t size, const PictureHeader& header,
-                       const ProgressHook* progress, const WriteGate* gate, unsigned char* bits)
+                       const PluginSettings& settings, const ProgressHook* progress, const WriteGate* gate,
+                       unsigned char* bits)
 {
     if (header.format->decode_to_dib != nullptr && header.orientation == 1 && header.bit_count == 24) {
         const std::size_t stride = static_cast<std::size_t>(DibStride(header.width, 24));
-        const int result =
-            header.format->decode_to_dib(data, size, progress, gate, header.width, header.height, bits, stride);
+        const int result = header.format->decode_to_dib(data, size, settings.colour_profiles, progress, gate,
+                                                        header.width, header.height, bits, stride);
         if (result != SusieSuccess)
             return result;
         return ProgressStops(progress, header.height) ? SusieAborted : SusieSuccess;
     }
     DecodedPicture picture;
-    const int result = DecodeStored(data, size, header, progress, &picture);
+    const int result = DecodeStored(data, size, header, settings, progress, &picture);
     if (result != SusieSuccess)
         return result;
     PassWriteGate(gate, bits);

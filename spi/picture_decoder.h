@@ -4,6 +4,7 @@
 #include "spi/picture_format.h"
 #include "spi/picture_pixels.h"
 #include "spi/pixel_walk.h"
+#include "spi/plugin_settings.h"
 
 #include <cstddef>
 
@@ -45,22 +46,27 @@ struct DecodedPicture {
 // owns its pixels; otherwise 2, 3 or 4 as ReadPictureHeader, 3 also for pixel
 // data that is broken or ends early (a JPEG that ends early is shown as far
 // as it goes), 4 when memory runs out, 1 when the hook asked to stop, and
-// `picture` owns nothing.
+// `picture` owns nothing. The settings say whether the picture's colour
+// profile turns its colours into sRGB (a grey picture with a grey profile
+// then comes back as red, green and blue) and whether its orientation tag
+// turns it upright.
 int DecodePicture(const PictureFormatTable& formats, const unsigned char* data, std::size_t size,
-                  const ProgressHook* progress, DecodedPicture* picture);
+                  const PluginSettings& settings, const ProgressHook* progress, DecodedPicture* picture);
 
 void ReleaseDecodedPicture(DecodedPicture* picture);
 
 // Decodes the picture straight into the pixel block of its DIB: the shown
 // size, header.bit_count bits, rows bottom-up and padded as DibBitsSize
 // (spi/dib_writer.h) counts them. `header` is what ReadPictureHeader gave
-// for these bytes. An opaque picture that needs no turn, of a format whose
+// for these bytes, its orientation 1 when the settings leave pictures as
+// stored. An opaque picture that needs no turn, of a format whose
 // decoder can write a DIB (JPEG), goes into the block row by row as it
 // decodes, each group of rows once `gate` (which may be none) lets it; every
 // other picture through the format's decoder and the DIB writer, once the
 // gate lets the whole block be written. Results as DecodePicture; the
 // block's content is undefined after a failure.
 int DecodePictureToDib(const unsigned char* data, std::size_t size, const PictureHeader& header,
-                       const ProgressHook* progress, const WriteGate* gate, unsigned char* bits);
+                       const PluginSettings& settings, const ProgressHook* progress, const WriteGate* gate,
+                       unsigned char* bits);
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef MOSSFERN_SPI_PICTURE_FORMAT_H
 #define MOSSFERN_SPI_PICTURE_FORMAT_H
 
+#include "spi/colour_profile.h"
 #include "spi/picture_pixels.h"
 
 #include <cstddef>
@@ -22,14 +23,19 @@ struct PictureFormat {
     // The whole stored picture: 0 and the pixels; 3 for data that is broken
     // or ends early, 4 when memory runs out, 1 when `progress` (which may be
     // none; a decoder that reports no rows on its way may leave it) asked to
-    // stop.
-    int (*decode)(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
+    // stop. With a `profile` (none: colour profiles are not looked for), the
+    // colour profile the file carries comes back in it for the shared colour
+    // step, or stays empty (a format without profiles, or a decoder that
+    // applied it itself).
+    int (*decode)(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
+                  StoredPicture* picture);
     // For a format whose decoder can also write an opaque picture that needs
     // no turn straight into a 24-bit DIB block (rows bottom-up, `stride`
-    // bytes apart, padding zero), each group of rows once `gate` lets it:
-    // results as `decode`, 3 also when the picture is not width x height.
-    // None for the others, which go through `decode` and the DIB writer.
-    int (*decode_to_dib)(const unsigned char* data, std::size_t size, const ProgressHook* progress,
+    // bytes apart, padding zero), each group of rows once `gate` lets it,
+    // with `colour` through the file's colour profile: results as `decode`,
+    // 3 also when the picture is not width x height. None for the others,
+    // which go through `decode` and the DIB writer.
+    int (*decode_to_dib)(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
                          const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride);
     const char* extensions;  // "*.jpg;*.jpeg", as a host's file dialog takes it
     const char* description;  // "JPEG file"

@@ -1,8 +1,8 @@
 // The Susie image-import exports that every one of the project's picture
 // plug-ins shares; ExportedPlugin (spi/picture_plugin.h) says which plug-in
 // the DLL is. They only move bytes between Win32 and the portable decoder:
-// reading the file, local-memory blocks, the progress callback and the about
-// box.
+// reading the file, local-memory blocks, the progress callback, the about
+// box and the plug-ins' own settings.
 
 #include "plugins/susie_exports.h"
 #include "plugins/susie_result.h"
@@ -12,8 +12,15 @@
 #include "spi/picture_input.h"
 #include "spi/picture_plugin.h"
 #include "spi/plugin_info.h"
+#include "spi/plugin_settings_dialog.h"
+#include "spi/plugin_settings_file.h"
 
 #include <windows.h>
+
+#include <mutex>
+
+// The plug-in's own module, whose resources hold its settings dialog.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
 
@@ -38,6 +45,41 @@ int Stopped(const HostProgress& progress, int done)
 int RowsDone(void* context, int rows)
 {
     return Stopped(*static_cast<const HostProgress*>(context), rows);
+}
+
+// The settings file is read once, at the first call that needs it rather
+// than in DllMain, where the loader lock forbids the shell's folder lookup;
+// the settings dialog replaces what was read. A host may decode on several
+// threads.
+std::mutex settings_lock;
+bool settings_read = false;
+PluginSettings settings;
+
+PluginSettings CurrentSettings()
+{
+    const std::lock_guard<std::mutex> lock(settings_lock);
+    if (!settings_read) {
+        settings = LoadPluginSettings();
+        settings_read = true;
+    }
+    return settings;
+}
+
+void ReplaceSettings(const PluginSettings& edited)
+{
+    const std::lock_guard<std::mutex> lock(settings_lock);
+    settings = edited;
+    settings_read = true;
+}
+
+// The header as the settings show the picture: stored, when pictures are not
+// to be turned by their orientation tag.
+int ReadShownHeader(const PictureInput& input, const PluginSettings& current, PictureHeader* header)
+{
+    const int result = ReadPictureHeader(ExportedPlugin().formats, input.data, input.size, header);
+    if (result == SusieSuccess && !current.orientation)
+        header->orientation = 1;
+    return result;
 }
 
 }  // namespace
@@ -71,7 +113,7 @@ __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG_PTR len, unsign
     if (result != SusieSuccess)
         return result;
     PictureHeader header;
-    result = ReadPictureHeader(ExportedPlugin().formats, input.data, input.size, &header);
+    result = ReadShownHeader(input, CurrentSettings(), &header);
     ClosePictureInput(&input);
     if (result != SusieSuccess)
         return result;
@@ -96,8 +138,9 @@ __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned i
     int result = OpenPictureInput(buf, len, flag, &input);
     if (result != SusieSuccess)
         return result;
+    const PluginSettings current = CurrentSettings();
     PictureHeader header;
-    result = ReadPictureHeader(ExportedPlugin().formats, input.data, input.size, &header);
+    result = ReadShownHeader(input, current, &header);
     HostProgress host_progress = {progress, lData, result == SusieSuccess ? header.height + 1 : 0};
     if (result == SusieSuccess && Stopped(host_progress, 0))
         result = SusieAborted;
@@ -114,7 +157,7 @@ __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned i
         BlockPrefault prefault(pixels, bits.Size());
         const WriteGate gate = prefault.Gate();
         const ProgressHook hook = {RowsDone, &host_progress};
-        result = DecodePictureToDib(input.data, input.size, header, &hook, &gate, pixels);
+        result = DecodePictureToDib(input.data, input.size, header, current, &hook, &gate, pixels);
     }
     ClosePictureInput(&input);
     if (result != SusieSuccess)
@@ -126,13 +169,21 @@ __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned i
     return SusieSuccess;
 }
 
-// 0: the about box; the plug-in has no settings, so 1 (and anything else)
-// is not provided.
+// 0: the about box; 1: the settings dialog, whose OK writes the settings
+// file and takes the new settings at once; anything else is not provided.
 __declspec(dllexport) int WINAPI ConfigurationDlg(HWND parent, int fnc)
 {
+    const PicturePlugin& plugin = ExportedPlugin();
+    if (fnc == 1) {
+        PluginSettings edited = CurrentSettings();
+        if (EditPluginSettings(reinterpret_cast<HINSTANCE>(&__ImageBase), parent, plugin.file_name, &edited)) {
+            SavePluginSettings(edited);
+            ReplaceSettings(edited);
+        }
+        return SusieSuccess;
+    }
     if (fnc != 0)
         return SusieNotProvided;
-    const PicturePlugin& plugin = ExportedPlugin();
     char text[1024];
     plugin.format_about(text, sizeof text);
     MessageBoxA(parent, text, plugin.file_name, MB_OK | MB_ICONINFORMATION);

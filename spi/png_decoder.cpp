@@ -1,6 +1,7 @@
 #include "spi/png_decoder.h"
 
 #include "plugins/susie_result.h"
+#include "spi/chromaticity_profile.h"
 #include "spi/signature.h"
 
 #include <png.h>
@@ -89,6 +90,35 @@ int ReadImage(PngReader* reader, png_bytepp rows)
     return SusieSuccess;
 }
 
+// libpng has checked the chunks when it read them, and dropped (quietly) an
+// iCCP profile whose colour space does not fit the picture's colour type.
+void TakeProfile(const PngReader& reader, ColourProfile* profile)
+{
+    png_structp png = reader.png;
+    png_infop info = reader.info;
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep bytes = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &bytes, &length) != 0) {
+        profile->Assign(bytes, length);
+        return;
+    }
+    if (png_get_valid(png, info, PNG_INFO_sRGB) != 0)
+        return;
+    Chromaticities chromaticities;
+    const bool has_chromaticities =
+        png_get_cHRM(png, info, &chromaticities.white_x, &chromaticities.white_y, &chromaticities.red_x,
+                     &chromaticities.red_y, &chromaticities.green_x, &chromaticities.green_y, &chromaticities.blue_x,
+                     &chromaticities.blue_y) != 0;
+    double gamma = 0;
+    const bool has_gamma = png_get_gAMA(png, info, &gamma) != 0;
+    if (!has_chromaticities && !has_gamma)
+        return;
+    const bool grey = (png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) == 0;
+    MakeChromaticityProfile(has_chromaticities ? &chromaticities : nullptr, has_gamma ? gamma : 0, grey, profile);
+}
+
 bool SeeThrough(const PngReader& reader)
 {
     const int colour_type = png_get_color_type(reader.png, reader.info);
@@ -117,12 +147,15 @@ int ReadPngHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return result;
 }
 
-int DecodePng(const unsigned char* data, std::size_t size, const ProgressHook*, StoredPicture* picture)
+int DecodePng(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile* profile,
+              StoredPicture* picture)
 {
     PngReader reader;
     int result = Create(&reader, data, size);
     if (result == SusieSuccess)
         result = ReadInfo(&reader, true);
+    if (result == SusieSuccess && profile != nullptr)
+        TakeProfile(reader, profile);
     unsigned char* pixels = nullptr;
     png_bytepp rows = nullptr;
     const int width = result == SusieSuccess ? static_cast<int>(png_get_image_width(reader.png, reader.info)) : 0;

@@ -17,6 +17,8 @@ namespace {
 const std::size_t kHeaderSize = 26;
 const unsigned kRgbMode = 3;
 const int kMaxChannels = 56;
+// The image resource that holds the embedded ICC profile.
+const unsigned kIccProfileResource = 1039;
 
 struct PsdLayout {
     int width;
@@ -25,6 +27,8 @@ struct PsdLayout {
     int sample_bytes;  // 1 or 2
     int compression;  // 0 raw, 1 PackBits
     std::size_t image_at;  // just after the compression field
+    std::size_t resources_at;  // the image resources' bytes
+    std::size_t resources_size;
 };
 
 unsigned Be16(const unsigned char* p)
@@ -52,6 +56,8 @@ int ReadLayout(const unsigned char* data, std::size_t size, PsdLayout* layout)
     if (width == 0 || height == 0 || width > 1u << 30 || height > 1u << 30)
         return SusieBrokenData;
     std::size_t at = kHeaderSize;
+    std::size_t sections_at[3] = {};
+    std::size_t sections_size[3] = {};
     for (int section = 0; section < 3; ++section) {
         if (size - at < 4)
             return SusieBrokenData;
@@ -59,12 +65,20 @@ int ReadLayout(const unsigned char* data, std::size_t size, PsdLayout* layout)
         at += 4;
         if (length > size - at)
             return SusieBrokenData;
+        sections_at[section] = at;
+        sections_size[section] = length;
         at += length;
     }
     if (size - at < 2 || Be16(data + at) > 1)
         return SusieBrokenData;
-    *layout = {static_cast<int>(width),    static_cast<int>(height),          channels,
-               static_cast<int>(bits / 8), static_cast<int>(Be16(data + at)), at + 2};
+    *layout = {static_cast<int>(width),
+               static_cast<int>(height),
+               channels,
+               static_cast<int>(bits / 8),
+               static_cast<int>(Be16(data + at)),
+               at + 2,
+               sections_at[1],
+               sections_size[1]};
     return SusieSuccess;
 }
 
@@ -141,6 +155,34 @@ int ReadChannels(const unsigned char* data, std::size_t size, const PsdLayout& l
     return result;
 }
 
+// The image resources are blocks of "8BIM", a 16-bit id, a Pascal name
+// padded to an even length, a 32-bit size and the data padded to an even
+// length. A block that runs past the section ends the walk.
+void TakeProfile(const unsigned char* data, const PsdLayout& layout, ColourProfile* profile)
+{
+    const unsigned char* const resources = data + layout.resources_at;
+    const std::size_t size = layout.resources_size;
+    std::size_t at = 0;
+    while (size - at >= 8 && std::memcmp(resources + at, "8BIM", 4) == 0) {
+        const unsigned id = Be16(resources + at + 4);
+        const std::size_t name = 1 + static_cast<std::size_t>(resources[at + 6]);
+        at += 6 + name + (name & 1);
+        if (size - at < 4 || at > size)
+            return;
+        const unsigned long length = Be32(resources + at);
+        at += 4;
+        if (length > size - at)
+            return;
+        if (id == kIccProfileResource) {
+            profile->Assign(resources + at, length);
+            return;
+        }
+        at += length + (length & 1);
+        if (at > size)
+            return;
+    }
+}
+
 // c = a * colour + (1 - a) * 255 is stored; colour = 255 - (255 - c) / a,
 // which leaves 0 to 255 when the stored colour is darker than the white
 // blend allows, and is then held at 0.
@@ -174,12 +216,15 @@ int ReadPsdHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return SusieSuccess;
 }
 
-int DecodePsd(const unsigned char* data, std::size_t size, const ProgressHook*, StoredPicture* picture)
+int DecodePsd(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile* profile,
+              StoredPicture* picture)
 {
     PsdLayout layout;
     int result = ReadLayout(data, size, &layout);
     if (result != SusieSuccess)
         return result;
+    if (profile != nullptr)
+        TakeProfile(data, layout, profile);
     const int channels = layout.channels >= 4 ? 4 : 3;
     unsigned char* pixels = AllocatePixels(layout.width, layout.height, channels);
     if (pixels == nullptr)

@@ -1,6 +1,7 @@
 #ifndef MOSSFERN_SPI_PSD_DECODER_H
 #define MOSSFERN_SPI_PSD_DECODER_H
 
+#include "spi/colour_profile.h"
 #include "spi/picture_pixels.h"
 
 #include <cstddef>
@@ -19,8 +20,10 @@ bool SniffPsd(const unsigned char* data, std::size_t size);
 int ReadPsdHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels (3 channels, or 4 with alpha); 3 for data that is broken
-// or ends early, 4 when memory runs out.
-// The hook is told only at the end, by the caller.
-int DecodePsd(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
+// or ends early, 4 when memory runs out. The hook is told only at the end,
+// by the caller. With a `profile` (none: colour profiles are not looked
+// for), the ICC profile among the file's image resources comes back in it.
+int DecodePsd(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
+              StoredPicture* picture);
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef MOSSFERN_SPI_STB_DECODER_H
 #define MOSSFERN_SPI_STB_DECODER_H
 
+#include "spi/colour_profile.h"
 #include "spi/picture_pixels.h"
 
 #include <cstddef>
@@ -13,7 +14,10 @@
 int ReadStbHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels; 3 for data that is broken or ends early, 4 when memory
-// runs out. The hook is told only at the end, by the caller.
-int DecodeWithStb(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
+// runs out. The hook is told only at the end, by the caller. The profiles
+// these formats may carry (a BMP's version-5 header) are not read:
+// `profile` stays as it is.
+int DecodeWithStb(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
+                  StoredPicture* picture);
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
+#include "spi/colour_conversion.h"
+#include "spi/row_conversion.h"
 #include "spi/signature.h"
 
 #include <tiffio.h>
@@ -205,6 +207,34 @@ public:
                compression != COMPRESSION_JPEG && compression != COMPRESSION_OJPEG;
     }
 
+    // Whether the page is 8-bit CMYK in interleaved strips, no extra sample:
+    // what a CMYK profile converts straight from the strips, where the
+    // RGBA reader would have taken the plain ink sum already.
+    bool PlainCmykStrips() const
+    {
+        std::uint16_t planar = PLANARCONFIG_CONTIG;
+        std::uint16_t inks = INKSET_CMYK;
+        TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_PLANARCONFIG, &planar);
+        TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_INKSET, &inks);
+        return !TIFFIsTiled(tiff_.Get()) && image_.photometric == PHOTOMETRIC_SEPARATED && image_.bitspersample == 8 &&
+               image_.samplesperpixel == 4 && planar == PLANARCONFIG_CONTIG && inks == INKSET_CMYK;
+    }
+
+    // The ICC profile of the page's ICC tag, when it has one.
+    void TakeProfile(ColourProfile* profile) const
+    {
+        std::uint32_t length = 0;
+        void* bytes = nullptr;
+        if (TIFFGetField(tiff_.Get(), TIFFTAG_ICCPROFILE, &length, &bytes) && bytes != nullptr)
+            profile->Assign(static_cast<const unsigned char*>(bytes), length);
+    }
+
+    // Grey samples, which the RGBA reader spreads over red, green and blue.
+    bool Grey() const
+    {
+        return image_.photometric == PHOTOMETRIC_MINISBLACK || image_.photometric == PHOTOMETRIC_MINISWHITE;
+    }
+
     std::uint32_t RowsPerStrip() const
     {
         std::uint32_t rows = 0;
@@ -212,9 +242,9 @@ public:
         return rows == 0 || rows > image_.height ? image_.height : rows;
     }
 
-    // Decodes strip `strip` of PlainRgbStrips into `pixels`, which holds
-    // `bytes`. False unless the strip gives them all.
-    bool ReadRgbStrip(std::uint32_t strip, unsigned char* pixels, tmsize_t bytes)
+    // Decodes strip `strip` of PlainRgbStrips or PlainCmykStrips into
+    // `pixels`, which holds `bytes`. False unless the strip gives them all.
+    bool ReadStrip(std::uint32_t strip, unsigned char* pixels, tmsize_t bytes)
     {
         return TIFFReadEncodedStrip(tiff_.Get(), strip, pixels, bytes) == bytes;
     }
@@ -305,7 +335,7 @@ int DecodeRgbStripsToDib(TiffPage* page, const ProgressHook* progress, const Wri
     int result = SusieSuccess;
     for (std::uint32_t row = 0, index = 0; row < total && result == SusieSuccess; row += strip_rows, ++index) {
         const std::uint32_t rows = strip_rows < total - row ? strip_rows : total - row;
-        if (!page->ReadRgbStrip(index, strip, static_cast<tmsize_t>(rows * row_bytes))) {
+        if (!page->ReadStrip(index, strip, static_cast<tmsize_t>(rows * row_bytes))) {
             result = SusieBrokenData;
             break;
         }
@@ -345,6 +375,65 @@ int DecodeBandsToDib(TiffPage* page, const ProgressHook* progress, const WriteGa
     return result;
 }
 
+// A page that PlainCmykStrips, strip by strip through its CMYK profile:
+// stored row r goes to first_row + r * step, in the conversion's layout.
+// Each strip starts zeroed, so that what a codec leaves unwritten is no ink,
+// never stale memory.
+int DecodeCmykStrips(TiffPage* page, const ColourConversion& conversion, unsigned char* first_row, std::ptrdiff_t step,
+                     const ProgressHook* progress, const WriteGate* gate)
+{
+    const int width = page->Width();
+    const int height = page->Height();
+    const std::uint32_t strip_rows = page->RowsPerStrip();
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+    unsigned char* const strip = AllocatePixels(width, static_cast<int>(strip_rows), 4);
+    if (strip == nullptr)
+        return SusieOutOfMemory;
+    const std::uint32_t total = static_cast<std::uint32_t>(height);
+    int result = SusieSuccess;
+    for (std::uint32_t row = 0, index = 0; row < total && result == SusieSuccess; row += strip_rows, ++index) {
+        const std::uint32_t rows = strip_rows < total - row ? strip_rows : total - row;
+        std::memset(strip, 0, strip_rows * row_bytes);
+        if (!page->ReadStrip(index, strip, static_cast<tmsize_t>(rows * row_bytes))) {
+            result = SusieBrokenData;
+            break;
+        }
+        // Rows go down the block when the step is negative (a DIB's).
+        const std::uint32_t lowest = step < 0 ? row + rows - 1 : row;
+        PassWriteGate(gate, first_row + static_cast<std::ptrdiff_t>(lowest) * step);
+        for (std::uint32_t r = 0; r < rows; ++r)
+            conversion.Convert(strip + r * row_bytes, first_row + static_cast<std::ptrdiff_t>(row + r) * step, width);
+        if (row + rows < total && ProgressStops(progress, static_cast<int>(row + rows)))
+            result = SusieAborted;
+    }
+    std::free(strip);
+    return result;
+}
+
+// The conversion from the page's own CMYK profile, when it is a PlainCmykStrips
+// page with one that lcms2 takes.
+void PrepareCmyk(const TiffPage& page, PixelLayout to, ColourConversion* conversion)
+{
+    if (!page.PlainCmykStrips())
+        return;
+    ColourProfile profile;
+    page.TakeProfile(&profile);
+    conversion->Prepare(profile, PixelLayout::Cmyk, to);
+}
+
+// The page's profile turns the DIB's rows into sRGB, in place; a grey
+// page's rows are grey spread over blue, green and red.
+void ConvertDib(const TiffPage& page, unsigned char* bits, std::size_t stride)
+{
+    ColourProfile profile;
+    page.TakeProfile(&profile);
+    ColourConversion conversion;
+    conversion.Prepare(profile, page.Grey() ? PixelLayout::GreyAsColour : PixelLayout::Bgr, PixelLayout::Bgr);
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(stride);
+    RowConversion rows(conversion, bits, step, bits, step, page.Width(), page.Height());
+    rows.RowsDecoded(page.Height());
+}
+
 }  // namespace
 
 bool SniffTiff(const unsigned char* data, std::size_t size)
@@ -362,7 +451,8 @@ int ReadTiffHeader(const unsigned char* data, std::size_t size, StoredHeader* he
     return SusieSuccess;
 }
 
-int DecodeTiff(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture)
+int DecodeTiff(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
+               StoredPicture* picture)
 {
     TiffPage page(data, size);
     int result = page.Open();
@@ -370,6 +460,21 @@ int DecodeTiff(const unsigned char* data, std::size_t size, const ProgressHook* 
         return result;
     const int width = page.Width();
     const int height = page.Height();
+    ColourConversion cmyk;
+    if (profile != nullptr)
+        PrepareCmyk(page, PixelLayout::Rgb, &cmyk);
+    if (cmyk.Active()) {
+        unsigned char* const rgb = AllocatePixels(width, height, 3);
+        if (rgb == nullptr)
+            return SusieOutOfMemory;
+        result = DecodeCmykStrips(&page, cmyk, rgb, static_cast<std::ptrdiff_t>(width) * 3, progress, nullptr);
+        if (result != SusieSuccess) {
+            std::free(rgb);
+            return result;
+        }
+        *picture = {rgb, width, height, 3};
+        return SusieSuccess;
+    }
     unsigned char* const pixels = AllocatePixels(width, height, 4);
     if (pixels == nullptr)
         return SusieOutOfMemory;
@@ -389,19 +494,35 @@ int DecodeTiff(const unsigned char* data, std::size_t size, const ProgressHook* 
     }
     if (page.Premultiplied())
         UndoPremultiply(pixels, static_cast<std::size_t>(width) * height);
+    if (profile != nullptr)
+        page.TakeProfile(profile);
     *picture = {pixels, width, height, 4};
     return SusieSuccess;
 }
 
-int DecodeTiffToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress, const WriteGate* gate,
-                    int width, int height, unsigned char* bits, std::size_t stride)
+int DecodeTiffToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
+                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride)
 {
     TiffPage page(data, size);
-    const int result = page.Open();
+    int result = page.Open();
     if (result != SusieSuccess)
         return result;
     if (page.Width() != width || page.Height() != height || page.HasAlpha())
         return SusieBrokenData;
-    return page.PlainRgbStrips() ? DecodeRgbStripsToDib(&page, progress, gate, bits, stride)
-                                 : DecodeBandsToDib(&page, progress, gate, bits, stride);
+    ColourConversion cmyk;
+    if (colour)
+        PrepareCmyk(page, PixelLayout::Bgr, &cmyk);
+    if (cmyk.Active()) {
+        const std::ptrdiff_t step = -static_cast<std::ptrdiff_t>(stride);
+        result = DecodeCmykStrips(&page, cmyk, bits + (height - 1) * stride, step, progress, gate);
+        const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
+        for (int row = 0; result == SusieSuccess && row < height && row_bytes < stride; ++row)
+            std::memset(bits + row * stride + row_bytes, 0, stride - row_bytes);
+        return result;
+    }
+    result = page.PlainRgbStrips() ? DecodeRgbStripsToDib(&page, progress, gate, bits, stride)
+                                   : DecodeBandsToDib(&page, progress, gate, bits, stride);
+    if (result == SusieSuccess && colour)
+        ConvertDib(page, bits, stride);
+    return result;
 }

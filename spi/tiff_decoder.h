@@ -1,6 +1,7 @@
 #ifndef MOSSFERN_SPI_TIFF_DECODER_H
 #define MOSSFERN_SPI_TIFF_DECODER_H
 
+#include "spi/colour_profile.h"
 #include "spi/picture_pixels.h"
 
 #include <cstddef>
@@ -26,16 +27,21 @@ int ReadTiffHeader(const unsigned char* data, std::size_t size, StoredHeader* he
 
 // 0 and the pixels (4 channels); 3 for data that is broken or ends early, 4
 // when memory runs out, 1 when the hook (told after every band of strips or
-// tiles) asks to stop.
-int DecodeTiff(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
+// tiles) asks to stop. With a `profile` (none: colour profiles are not
+// looked for), the ICC tag's profile comes back in it; an 8-bit CMYK page in
+// strips with a CMYK profile goes through that profile instead, as 3
+// channels, and `profile` comes back empty. Other CMYK pages keep the
+// RGBA reader's ink sum.
+int DecodeTiff(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
+               StoredPicture* picture);
 
 // An opaque page straight into the pixel block of a 24-bit DIB of the stored
 // size (rows bottom-up, `stride` bytes apart, padding zero), a strip or band
 // at a time, each once `gate` (which may be none) lets it: 8-bit RGB strips
 // as they decode, the rest through libtiff's RGBA reader a band at a time.
 // Results as DecodeTiff; 3 also when the page is not width x height or has
-// alpha.
-int DecodeTiffToDib(const unsigned char* data, std::size_t size, const ProgressHook* progress, const WriteGate* gate,
-                    int width, int height, unsigned char* bits, std::size_t stride);
+// alpha. With `colour`, the ICC tag's profile then turns the block into sRGB.
+int DecodeTiffToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
+                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride);
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
+#include "spi/colour_conversion.h"
+#include "spi/row_conversion.h"
 #include "spi/signature.h"
 
 #include <webp/decode.h>
@@ -22,6 +24,12 @@ struct IteratorTraits {
     using Handle = WebPIterator*;
     static Handle None() { return nullptr; }
     static void Close(Handle iterator) { WebPDemuxReleaseIterator(iterator); }
+};
+
+struct ChunkIteratorTraits {
+    using Handle = WebPChunkIterator*;
+    static Handle None() { return nullptr; }
+    static void Close(Handle iterator) { WebPDemuxReleaseChunkIterator(iterator); }
 };
 
 // The canvas and the first frame on it. A still picture is one frame that
@@ -86,6 +94,16 @@ public:
         return status == VP8_STATUS_OUT_OF_MEMORY ? SusieOutOfMemory : SusieBrokenData;
     }
 
+    // The ICC profile of the file's ICCP chunk, when it has one.
+    void TakeProfile(ColourProfile* profile) const
+    {
+        WebPChunkIterator chunk = {};
+        if (!WebPDemuxGetChunk(demux_.Get(), "ICCP", 1, &chunk))
+            return;
+        const ScopedHandle<ChunkIteratorTraits> release(&chunk);
+        profile->Assign(chunk.chunk.bytes, chunk.chunk.size);
+    }
+
     int OffsetX() const { return frame_.x_offset; }
     int OffsetY() const { return frame_.y_offset; }
     int FrameWidth() const { return frame_.width; }
@@ -118,7 +136,8 @@ int ReadWebpHeader(const unsigned char* data, std::size_t size, StoredHeader* he
     return SusieSuccess;
 }
 
-int DecodeWebp(const unsigned char* data, std::size_t size, const ProgressHook*, StoredPicture* picture)
+int DecodeWebp(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile* profile,
+               StoredPicture* picture)
 {
     FirstFrame frame;
     int result = frame.Open(data, size);
@@ -142,12 +161,14 @@ int DecodeWebp(const unsigned char* data, std::size_t size, const ProgressHook*,
         std::free(pixels);
         return result;
     }
+    if (profile != nullptr)
+        frame.TakeProfile(profile);
     *picture = {pixels, width, height, channels};
     return SusieSuccess;
 }
 
-int DecodeWebpToDib(const unsigned char* data, std::size_t size, const ProgressHook*, const WriteGate* gate, int width,
-                    int height, unsigned char* bits, std::size_t stride)
+int DecodeWebpToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook*,
+                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride)
 {
     FirstFrame frame;
     const int result = frame.Open(data, size);
@@ -163,5 +184,14 @@ int DecodeWebpToDib(const unsigned char* data, std::size_t size, const ProgressH
         return decoded;
     for (int row = 0; row < height && row_bytes < stride; ++row)
         std::memset(bits + row * stride + row_bytes, 0, stride - row_bytes);
+    if (colour) {
+        ColourProfile profile;
+        frame.TakeProfile(&profile);
+        ColourConversion conversion;
+        conversion.Prepare(profile, PixelLayout::Bgr, PixelLayout::Bgr);
+        const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(stride);
+        RowConversion rows(conversion, bits, step, bits, step, width, height);
+        rows.RowsDecoded(height);
+    }
     return SusieSuccess;
 }

@@ -26,7 +26,7 @@ struct Decoded {
 
 // From a block of exactly the file's size, so that AddressSanitizer sees
 // any read past its end.
-Decoded Decode(const std::vector<unsigned char>& bytes)
+Decoded DecodeWith(const std::vector<unsigned char>& bytes, const PluginSettings& settings)
 {
     Decoded decoded;
     std::unique_ptr<unsigned char[]> exact(new unsigned char[bytes.size()]);
@@ -36,11 +36,16 @@ Decoded Decode(const std::vector<unsigned char>& bytes)
         return decoded;
     const PixelWalk shown = OrientationWalk(decoded.header.orientation, decoded.header.width, decoded.header.height);
     decoded.pixels.assign(DibBitsSize(shown.width, shown.height, decoded.header.bit_count), 0xA5);
-    decoded.result =
-        DecodePictureToDib(exact.get(), bytes.size(), decoded.header, nullptr, nullptr, decoded.pixels.data());
+    decoded.result = DecodePictureToDib(exact.get(), bytes.size(), decoded.header, settings, nullptr, nullptr,
+                                        decoded.pixels.data());
     if (decoded.result != SusieSuccess)
         decoded.pixels.clear();
     return decoded;
+}
+
+Decoded Decode(const std::vector<unsigned char>& bytes)
+{
+    return DecodeWith(bytes, PluginSettings());
 }
 
 TEST(ConformanceDecode, EveryPictureMatchesTheIndependentDecoder)
@@ -64,6 +69,42 @@ TEST(ConformanceDecode, EveryPictureMatchesTheIndependentDecoder)
         }
     }
     EXPECT_GT(pictures, 50) << "no manifest in " << MOSSFERN_CONFORMANCE;
+}
+
+// Through the profile with colour profiles on, the stored numbers with them
+// off, in the DIB as GetPicture makes it and through the whole-picture
+// decode (the path of every picture that is turned, and of every format but
+// JPEG).
+TEST(ConformanceDecode, ColourPicturesMatchLcms2AndTheirStoredNumbersWhenOff)
+{
+    PluginSettings off;
+    off.colour_profiles = false;
+    int pictures = 0;
+    for (const ConformanceCase& c : ReadConformanceCases()) {
+        if (c.kind != "colour")
+            continue;
+        ++pictures;
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> bytes = ReadConformanceFile(c.name);
+        const Decoded on = Decode(bytes);
+        ASSERT_EQ(on.result, SusieSuccess);
+        ASSERT_EQ(on.header.width, c.width);
+        ASSERT_EQ(on.header.height, c.height);
+        ASSERT_EQ(on.header.bit_count, c.bits);
+        ExpectMatchesColourReference(c, c.bits, on.pixels);
+        const Decoded blind = DecodeWith(bytes, off);
+        ASSERT_EQ(blind.result, SusieSuccess);
+        ExpectMatchesBlindReference(c, c.bits, blind.pixels);
+
+        DecodedPicture picture;
+        ASSERT_EQ(DecodePicture(kImagePlugin.formats, bytes.data(), bytes.size(), PluginSettings(), nullptr, &picture),
+                  SusieSuccess);
+        std::vector<unsigned char> written(DibBitsSize(c.width, c.height, c.bits));
+        WriteDibPixels(written.data(), picture.bit_count, picture.pixels, picture.channels, picture.walk);
+        ReleaseDecodedPicture(&picture);
+        ExpectMatchesColourReference(c, c.bits, written);
+    }
+    EXPECT_GE(pictures, 15) << "no colour cases in " << MOSSFERN_CONFORMANCE;
 }
 
 TEST(ConformanceDecode, DamagedFilesGiveACodeOrTheSamePictureEveryRun)

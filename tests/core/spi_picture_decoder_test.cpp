@@ -26,7 +26,7 @@ int DecodeToDib(const std::vector<unsigned char>& bytes, std::size_t size, Dib* 
     if (size)
         std::memcpy(exact.get(), bytes.data(), size);
     DecodedPicture picture;
-    const int result = DecodePicture(kImagePlugin.formats, exact.get(), size, nullptr, &picture);
+    const int result = DecodePicture(kImagePlugin.formats, exact.get(), size, PluginSettings(), nullptr, &picture);
     if (result != SusieSuccess)
         return result;
     dib->info.assign(kDibHeaderSize, 0);
@@ -81,7 +81,9 @@ TEST(DecodePictureToDib, GivesTheDibOfTheDecodedPicture)
         PictureHeader header;
         ASSERT_EQ(ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header), SusieSuccess);
         std::vector<unsigned char> bits(written.bits.size(), 0xA5);
-        ASSERT_EQ(DecodePictureToDib(bytes.data(), bytes.size(), header, nullptr, nullptr, bits.data()), SusieSuccess);
+        ASSERT_EQ(
+            DecodePictureToDib(bytes.data(), bytes.size(), header, PluginSettings(), nullptr, nullptr, bits.data()),
+            SusieSuccess);
         EXPECT_EQ(bits, written.bits) << "input " << i;
     }
 }
@@ -116,7 +118,8 @@ TEST(DecodePictureToDib, WritesNoByteBelowWhatTheGateLetThrough)
         std::vector<unsigned char> bits(DibBitsSize(header.width, header.height, header.bit_count), 0x5A);
         GateWatch watch = {&bits, bits.data() + bits.size(), 0, 0};
         const WriteGate gate = {WatchWrites, &watch};
-        ASSERT_EQ(DecodePictureToDib(bytes.data(), bytes.size(), header, nullptr, &gate, bits.data()), SusieSuccess)
+        ASSERT_EQ(DecodePictureToDib(bytes.data(), bytes.size(), header, PluginSettings(), nullptr, &gate, bits.data()),
+                  SusieSuccess)
             << name;
         EXPECT_GE(watch.calls, 1) << name;
         EXPECT_EQ(watch.mark, bits.data()) << name << ": the whole block was let through";
@@ -373,7 +376,7 @@ TEST(ReadPictureHeader, ReadsOnlyTheFormatsOfTheTableGiven)
     ASSERT_EQ(ReadPictureHeader(png_only, rgba.data(), rgba.size(), &header), SusieSuccess);
     EXPECT_EQ(header.format, &png);
     DecodedPicture picture;
-    ASSERT_EQ(DecodePicture(png_only, rgba.data(), rgba.size(), nullptr, &picture), SusieSuccess);
+    ASSERT_EQ(DecodePicture(png_only, rgba.data(), rgba.size(), PluginSettings(), nullptr, &picture), SusieSuccess);
     EXPECT_EQ(picture.channels, 4);
     EXPECT_EQ(picture.walk.width, kFixtureWidth);
     ReleaseDecodedPicture(&picture);

@@ -309,6 +309,36 @@ bool PopupClick(Driver& driver, const Fields& fields)
     return true;
 }
 
+HWND PopupControl(Driver& driver, const std::wstring& id)
+{
+    HWND control = driver.popup ? GetDlgItem(driver.popup, Number(id)) : nullptr;
+    if (!control)
+        Fail(driver, "no such control in the popup");
+    return control;
+}
+
+// popup_toggle <id>: clicks a check box of the popup and waits for its handler.
+bool PopupToggle(Driver& driver, const Fields& fields)
+{
+    HWND box = PopupControl(driver, fields[1]);
+    if (!box)
+        return false;
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(box, BM_CLICK, 0, 0, SMTO_NORMAL, kClickTimeoutMs, &result) == 0)
+        return Fail(driver, "the check box did not answer");
+    return true;
+}
+
+// popup_checked <id>: checked <0, 1 or 2> of a check box of the popup.
+bool PopupChecked(Driver& driver, const Fields& fields)
+{
+    HWND box = PopupControl(driver, fields[1]);
+    if (!box)
+        return false;
+    Reply("checked\t" + Decimal(static_cast<long>(SendMessageW(box, BM_GETCHECK, 0, 0))));
+    return true;
+}
+
 HWND PopupTree(Driver& driver)
 {
     HWND tree = driver.popup ? FindDescendant(driver.popup, WC_TREEVIEWW) : nullptr;
@@ -460,6 +490,8 @@ const CommandEntry kCommands[] = {
     {L"popup", 2, Popup, true},
     {L"windows", 1, Windows, true},
     {L"popup_click", 2, PopupClick, true},
+    {L"popup_toggle", 2, PopupToggle, true},
+    {L"popup_checked", 2, PopupChecked, true},
     {L"tree_selection", 1, TreeSelection, true},
     {L"tree_parent", 1, TreeParent, true},
     {L"tree_child", 1, TreeChild, true},

@@ -174,6 +174,14 @@ class DialogDriver:
     def popup_click(self, control_id):
         self.command("popup_click", control_id, timeout=60)
 
+    def popup_toggle(self, control_id):
+        """Clicks a check box of the popup."""
+        self.command("popup_toggle", control_id)
+
+    def popup_checked(self, control_id):
+        """The check box's state: 0 clear, 1 checked."""
+        return int(self.command("popup_checked", control_id)[0][1])
+
     def tree_selection(self):
         """The text of the selected item of the popup's tree, or None."""
         replies = self.command("tree_selection")

@@ -18,7 +18,7 @@
 #include <vector>
 
 struct ConformanceCase {
-    std::string kind;  // picture or broken
+    std::string kind;  // picture, colour or broken
     std::string name;
     int width = 0;
     int height = 0;
@@ -55,6 +55,8 @@ inline std::vector<ConformanceCase> ReadConformanceCases()
         fields >> c.kind >> c.name;
         if (c.kind == "picture")
             fields >> c.width >> c.height >> c.bits >> c.tolerance >> c.hidden >> c.twin;
+        else if (c.kind == "colour")
+            fields >> c.width >> c.height >> c.bits >> c.tolerance;
         if (!c.kind.empty())
             cases.push_back(c);
     }
@@ -92,6 +94,75 @@ inline void ExpectMatchesReference(const ConformanceCase& c, int bits, const std
         }
     }
     EXPECT_LE(worst, c.tolerance) << mismatches << " pixels beyond the tolerance";
+}
+
+// How far a bottom-up 24- or 32-bit DIB of the case's size lies from a
+// reference (red, green, blue, alpha, rows top-down) in its colours: the
+// mean and the largest difference of one channel, over every pixel.
+struct ColourDistance {
+    double mean = 0;
+    int worst = 0;
+};
+
+inline ColourDistance DistanceFrom(const ConformanceCase& c, const std::vector<unsigned char>& reference, int bits,
+                                   const std::vector<unsigned char>& pixels)
+{
+    ColourDistance distance;
+    const int bytes = bits / 8;
+    const std::size_t stride = (static_cast<std::size_t>(c.width) * bytes + 3) / 4 * 4;
+    if (reference.size() != static_cast<std::size_t>(c.width) * c.height * 4 || pixels.size() < stride * c.height) {
+        distance.mean = distance.worst = 256;
+        return distance;
+    }
+    long long sum = 0;
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const unsigned char* want = &reference[(static_cast<std::size_t>(y) * c.width + x) * 4];
+            const unsigned char* got = &pixels[(c.height - 1 - y) * stride + x * bytes];
+            const int got_rgb[3] = {got[2], got[1], got[0]};
+            for (int channel = 0; channel < 3; ++channel) {
+                const int difference = std::abs(got_rgb[channel] - want[channel]);
+                sum += difference;
+                distance.worst = std::max(distance.worst, difference);
+            }
+        }
+    }
+    distance.mean = static_cast<double>(sum) / (3.0 * c.width * c.height);
+    return distance;
+}
+
+// The distance between two references of the case, as above.
+inline double MeanReferenceDistance(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 0;
+    long long sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i % 4 != 3)
+            sum += std::abs(a[i] - b[i]);
+    }
+    return static_cast<double>(sum) / (a.size() / 4 * 3);
+}
+
+// A colour case: the decode through the profile is within 2 levels of
+// lcms2's tificc on average and 6 at most, and the case matters: tificc's
+// reading lies clearly away from the stored numbers.
+inline void ExpectMatchesColourReference(const ConformanceCase& c, int bits, const std::vector<unsigned char>& pixels)
+{
+    const std::vector<unsigned char> reference = ReadConformanceFile(c.name + ".ref");
+    const ColourDistance distance = DistanceFrom(c, reference, bits, pixels);
+    EXPECT_LE(distance.mean, 2.0);
+    EXPECT_LE(distance.worst, 6);
+    EXPECT_GE(MeanReferenceDistance(reference, ReadConformanceFile(c.name + ".blind")), 3.0)
+        << "the profile hardly changes the picture";
+}
+
+// A colour case decoded with colour profiles off: the stored numbers, as the
+// independent decoder read them.
+inline void ExpectMatchesBlindReference(const ConformanceCase& c, int bits, const std::vector<unsigned char>& pixels)
+{
+    const ColourDistance distance = DistanceFrom(c, ReadConformanceFile(c.name + ".blind"), bits, pixels);
+    EXPECT_LE(distance.worst, c.tolerance);
 }
 
 // Leaves the heap's free blocks and the stack below the caller's frame full

@@ -29,6 +29,12 @@ FOLDER/manifest.txt lists one case a line:
         equal byte for byte, or "-".
     broken NAME
         a damaged file: a result code, or the same picture in every run.
+    colour NAME WIDTH HEIGHT BITS TOLERANCE
+        a picture with a colour profile (or PNG colour chunks): NAME.ref is
+        what lcms2's own tificc makes of its pixels through the profile into
+        sRGB, to be met within 2 levels on average and 6 at most; NAME.blind
+        is the independent decoder's reading of the stored numbers, which a
+        decode with colour profiles off must meet within TOLERANCE.
 """
 
 import os
@@ -38,6 +44,9 @@ import sys
 import zlib
 
 from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import colour_profiles  # noqa: E402
 
 folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
@@ -486,6 +495,330 @@ def make_jpeg_suite():
     os.remove(source)
 
 
+# ---------------------------------------------------------------- colour
+
+COLOUR_WIDTH, COLOUR_HEIGHT = 48, 32
+
+
+def colour_source():
+    """Saturated ramps and soft blends, where one primary's or curve's
+    difference shows: red across, green down, blue against both, and a
+    band of near-greys in the middle rows."""
+    pixels = bytearray()
+    for y in range(COLOUR_HEIGHT):
+        for x in range(COLOUR_WIDTH):
+            r = x * 255 // (COLOUR_WIDTH - 1)
+            g = y * 255 // (COLOUR_HEIGHT - 1)
+            b = 255 - (x * 3 + y * 5) % 256
+            if 14 <= y < 18:
+                r = g = b = x * 255 // (COLOUR_WIDTH - 1)
+                g = min(255, g + 6)
+            pixels += bytes((r, g, b))
+    return bytes(pixels)
+
+
+def grey_source():
+    return bytes((x * 5 + y * 3) % 256 for y in range(COLOUR_HEIGHT) for x in range(COLOUR_WIDTH))
+
+
+def cmyk_source():
+    out = bytearray()
+    for y in range(COLOUR_HEIGHT):
+        for x in range(COLOUR_WIDTH):
+            out += bytes((x * 5 % 256, y * 8 % 256, (x + y) * 3 % 256, (x * y) % 97))
+    return bytes(out)
+
+
+def rgba_of(image):
+    return image.convert("RGBA").tobytes()
+
+
+def tificc_rgba(name, mode, raw, profile, alpha=None, size=(COLOUR_WIDTH, COLOUR_HEIGHT)):
+    """lcms2's tificc, with its defaults (perceptual, into its own sRGB), on
+    an uncompressed TIFF of these samples that carries the profile."""
+    source = os.path.join(folder, name + ".in.tif")
+    target = os.path.join(folder, name + ".out.tif")
+    Image.frombytes(mode, size, raw).save(source, icc_profile=profile)
+    subprocess.run(["tificc", source, target], check=True, capture_output=True)
+    with Image.open(target) as image:
+        rgba = bytearray(rgba_of(image))
+    os.remove(source)
+    os.remove(target)
+    if alpha is not None:
+        rgba[3::4] = alpha
+    return bytes(rgba)
+
+
+def mean_and_worst(a, b):
+    colour = [abs(p - q) for i, (p, q) in enumerate(zip(a, b)) if i % 4 != 3]
+    return sum(colour) / len(colour), max(colour)
+
+
+def colour(name, bits, reference, blind, tolerance, size=(COLOUR_WIDTH, COLOUR_HEIGHT)):
+    """Every case must matter: the profile moves the picture clearly away
+    from its stored numbers."""
+    mean, worst = mean_and_worst(reference, blind)
+    assert mean >= 3 and worst >= 15, (name, mean, worst)
+    write_reference(name, size[0], size[1], reference)
+    write(name + ".blind", blind)
+    manifest.append(f"colour {name} {size[0]} {size[1]} {bits} {tolerance}")
+
+
+def rgb_profiles():
+    return {
+        "adobe_rgb": colour_profiles.read(colour_profiles.ADOBE_RGB),
+        "prophoto": colour_profiles.read(colour_profiles.PROPHOTO_RGB),
+        "display_p3": colour_profiles.display_p3(),
+        "swapped_red_green": colour_profiles.read(colour_profiles.SWAPPED_RED_GREEN),
+    }
+
+
+def srgb_profiles():
+    return {"srgb_colord": colour_profiles.read(colour_profiles.COLORD_SRGB),
+            "srgb_lcms2": colour_profiles.srgb_builtin()}
+
+
+def make_colour_jpeg_suite(rgb):
+    """JPEG with its profile in APP2 segments, as Pillow writes them (a
+    profile over 64 KiB in several, in order); the blind reading is djpeg's,
+    and the profile's reading tificc's of djpeg's samples."""
+    image = Image.frombytes("RGB", (COLOUR_WIDTH, COLOUR_HEIGHT), rgb)
+
+    def save(name, picture, **options):
+        picture.save(os.path.join(folder, name), quality=95, subsampling=0, **options)
+
+    def stored(name):
+        return djpeg_rgba(os.path.join(folder, name))[0]
+
+    for label, profile in rgb_profiles().items():
+        name = f"colour_jpeg_{label}.jpg"
+        save(name, image, icc_profile=profile)
+        blind = stored(name)
+        raw = bytes(b for i, b in enumerate(blind) if i % 4 != 3)
+        colour(name, 24, tificc_rgba(name, "RGB", raw, profile), blind, 2)
+    grey = Image.frombytes("L", (COLOUR_WIDTH, COLOUR_HEIGHT), grey_source())
+    save("colour_jpeg_grey_gamma18.jpg", grey, icc_profile=colour_profiles.grey_gamma(1.8))
+    blind = stored("colour_jpeg_grey_gamma18.jpg")
+    colour("colour_jpeg_grey_gamma18.jpg", 24,
+           tificc_rgba("colour_jpeg_grey_gamma18.jpg", "L", blind[0::4], colour_profiles.grey_gamma(1.8)), blind, 2)
+    # CMYK as Pillow writes it (Adobe's marker, inverted samples), its
+    # profile larger than one segment holds. The blind reading is the plain
+    # ink sum the plug-in has always used; Pillow's reading of the inks is
+    # what tificc converts.
+    cmyk_profile = colour_profiles.cmyk_printer(11)
+    assert len(cmyk_profile) > 65519
+    cmyk = Image.frombytes("CMYK", (COLOUR_WIDTH, COLOUR_HEIGHT), cmyk_source())
+    save("colour_jpeg_cmyk.jpg", cmyk, icc_profile=cmyk_profile)
+    save("colour_jpeg_cmyk_untagged.jpg", cmyk)
+    with Image.open(os.path.join(folder, "colour_jpeg_cmyk.jpg")) as decoded:
+        inks = decoded.tobytes()
+    blind = stored_cmyk_blind(inks)
+    colour("colour_jpeg_cmyk.jpg", 24, tificc_rgba("colour_jpeg_cmyk.jpg", "CMYK", inks, cmyk_profile), blind, 2)
+    # Without a profile, and with sRGB's in two makers' bytes: the same
+    # picture, byte for byte.
+    save("colour_jpeg_untagged.jpg", image)
+    jpeg_case("colour_jpeg_untagged.jpg")
+    for label, profile in srgb_profiles().items():
+        save(f"colour_jpeg_{label}.jpg", image, icc_profile=profile)
+        jpeg_case(f"colour_jpeg_{label}.jpg", twin="colour_jpeg_untagged.jpg")
+    jpeg_case("colour_jpeg_cmyk_untagged.jpg")
+    # Large enough that the plug-in converts its rows on worker threads
+    # while they are decoded.
+    large = (1536, 1024)
+    name = "colour_jpeg_display_p3_large.jpg"
+    save(name, image.resize(large, Image.BILINEAR), icc_profile=colour_profiles.display_p3())
+    blind = stored(name)
+    raw = bytes(b for i, b in enumerate(blind) if i % 4 != 3)
+    colour(name, 24, tificc_rgba(name, "RGB", raw, colour_profiles.display_p3(), size=large), blind, 2, size=large)
+    # Malformed profiles: shown as stored, never refused.
+    for label, profile in malformed_profiles().items():
+        save(f"colour_jpeg_{label}.jpg", image, icc_profile=profile)
+        jpeg_case(f"colour_jpeg_{label}.jpg", twin="colour_jpeg_untagged.jpg")
+
+
+def malformed_profiles():
+    """Profiles as a hostile or broken file carries them: cut short, a
+    colorant tag that points past the end, a curve that claims four billion
+    entries, and noise with a valid-looking header."""
+    good = colour_profiles.read(colour_profiles.ADOBE_RGB)
+    past_end = bytearray(good)
+    huge_curve = bytearray(good)
+    count = struct.unpack_from(">I", good, 128)[0]
+    for i in range(count):
+        tag, offset, _ = struct.unpack_from(">4sII", good, 132 + 12 * i)
+        if tag == b"rXYZ":
+            struct.pack_into(">I", past_end, 132 + 12 * i + 4, len(good) * 16)
+        if tag == b"rTRC":
+            struct.pack_into(">I", huge_curve, offset + 8, 0xFFFFFFFF)
+    noise = bytearray(good[:128]) + bytes((i * 37 + 11) % 256 for i in range(600))
+    return {"profile_cut": good[:len(good) // 3], "profile_past_end": bytes(past_end),
+            "profile_huge_curve": bytes(huge_curve), "profile_noise": bytes(noise)}
+
+
+def stored_cmyk_blind(inks):
+    """The ink sum: red is what cyan and black leave of white."""
+    out = bytearray()
+    for i in range(0, len(inks), 4):
+        c, m, y, k = inks[i:i + 4]
+        white = 255 - k
+        out += bytes(((255 - c) * white + 127) // 255 for c in (c, m, y)) + b"\xff"
+    return bytes(out)
+
+
+def png_with_chunks(image, chunks):
+    """Pillow's PNG of `image` with extra chunks just after IHDR."""
+    path = os.path.join(folder, "chunks.tmp.png")
+    image.save(path)
+    with open(path, "rb") as f:
+        data = f.read()
+    os.remove(path)
+    after_header = 8 + 8 + 13 + 4
+    return data[:after_header] + b"".join(chunk(kind, body) for kind, body in chunks) + data[after_header:]
+
+
+def make_colour_png_suite(rgb):
+    """PNG with an iCCP profile, with cHRM and gAMA alone, and with the
+    chunks that mean sRGB. The blind reading is the stored samples."""
+    image = Image.frombytes("RGB", (COLOUR_WIDTH, COLOUR_HEIGHT), rgb)
+    blind = rgba_of(image)
+    for label, profile in rgb_profiles().items():
+        name = f"colour_png_{label}.png"
+        image.save(os.path.join(folder, name), icc_profile=profile)
+        colour(name, 24, tificc_rgba(name, "RGB", rgb, profile), blind, 0)
+    alpha = bytes((x * 11 + y * 7) % 256 for y in range(COLOUR_HEIGHT) for x in range(COLOUR_WIDTH))
+    rgba = Image.frombytes("RGB", (COLOUR_WIDTH, COLOUR_HEIGHT), rgb)
+    rgba.putalpha(Image.frombytes("L", (COLOUR_WIDTH, COLOUR_HEIGHT), alpha))
+    rgba.save(os.path.join(folder, "colour_png_display_p3_alpha.png"), icc_profile=colour_profiles.display_p3())
+    colour("colour_png_display_p3_alpha.png", 32,
+           tificc_rgba("colour_png_display_p3_alpha.png", "RGB", rgb, colour_profiles.display_p3(), alpha),
+           rgba.tobytes(), 0)
+    grey = grey_source()
+    grey_image = Image.frombytes("L", (COLOUR_WIDTH, COLOUR_HEIGHT), grey)
+    grey_image.save(os.path.join(folder, "colour_png_grey_gamma18.png"), icc_profile=colour_profiles.grey_gamma(1.8))
+    colour("colour_png_grey_gamma18.png", 24,
+           tificc_rgba("colour_png_grey_gamma18.png", "L", grey, colour_profiles.grey_gamma(1.8)),
+           rgba_of(grey_image), 0)
+    # cHRM and gAMA alone: wide primaries, a warm white and gamma 1.8
+    # (gAMA 0.55556), as the PNG specification has a decoder take them.
+    white, primaries, file_gamma = (0.3457, 0.3585), [(0.70, 0.29), (0.17, 0.78), (0.13, 0.05)], 55556
+    chrm = struct.pack(">8I", *(round(v * 100000) for point in [white] + primaries for v in point))
+    write("colour_png_chrm_gama.png", png_with_chunks(image, [(b"gAMA", struct.pack(">I", file_gamma)),
+                                                             (b"cHRM", chrm)]))
+    profile = colour_profiles.rgb_from_chromaticities(white, primaries, 100000 / file_gamma)
+    colour("colour_png_chrm_gama.png", 24, tificc_rgba("colour_png_chrm_gama.png", "RGB", rgb, profile), blind, 0)
+    # The same numbers, untagged and tagged as sRGB in every way PNG has.
+    image.save(os.path.join(folder, "colour_png_untagged.png"))
+    picture("colour_png_untagged.png", COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind)
+    srgb_chunk = [(b"sRGB", b"\x00"), (b"gAMA", struct.pack(">I", 45455))]
+    write("colour_png_srgb_chunk.png", png_with_chunks(image, srgb_chunk))
+    write("colour_png_gama_45455.png", png_with_chunks(image, [(b"gAMA", struct.pack(">I", 45455))]))
+    srgb_chrm = struct.pack(">8I", 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000)
+    write("colour_png_srgb_chrm_gama.png",
+          png_with_chunks(image, [(b"gAMA", struct.pack(">I", 45455)), (b"cHRM", srgb_chrm)]))
+    twins = ["colour_png_srgb_chunk.png", "colour_png_gama_45455.png", "colour_png_srgb_chrm_gama.png"]
+    for label, profile in srgb_profiles().items():
+        image.save(os.path.join(folder, f"colour_png_{label}.png"), icc_profile=profile)
+        twins.append(f"colour_png_{label}.png")
+    for label, profile in malformed_profiles().items():
+        image.save(os.path.join(folder, f"colour_png_{label}.png"), icc_profile=profile)
+        twins.append(f"colour_png_{label}.png")
+    for name in twins:
+        picture(name, COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind, twin="colour_png_untagged.png")
+
+
+def psd_bytes(rgb, profile):
+    """A flat RGB Photoshop file: no colour mode data, the ICC profile as
+    image resource 1039, no layers, the raw composite."""
+    resources = b""
+    if profile is not None:
+        resources = b"8BIM" + struct.pack(">H", 1039) + b"\x00\x00" + struct.pack(">I", len(profile)) + profile
+        if len(profile) % 2:
+            resources += b"\x00"
+    # A resource before it, with a name of odd length, that the reader must step over.
+    resources = b"8BIM" + struct.pack(">H", 1005) + b"\x03abc" + struct.pack(">I", 3) + b"xyz\x00" + resources
+    header = b"8BPS" + struct.pack(">H", 1) + bytes(6) + struct.pack(">HIIHH", 3, COLOUR_HEIGHT, COLOUR_WIDTH, 8, 3)
+    planes = b"".join(rgb[c::3] for c in range(3))
+    return (header + struct.pack(">I", 0) + struct.pack(">I", len(resources)) + resources + struct.pack(">I", 0) +
+            struct.pack(">H", 0) + planes)
+
+
+def make_colour_psd_suite(rgb):
+    blind = rgba_of(Image.frombytes("RGB", (COLOUR_WIDTH, COLOUR_HEIGHT), rgb))
+    for label in ["adobe_rgb", "display_p3"]:
+        profile = rgb_profiles()[label]
+        name = f"colour_psd_{label}.psd"
+        write(name, psd_bytes(rgb, profile))
+        colour(name, 24, tificc_rgba(name, "RGB", rgb, profile), blind, 0)
+    write("colour_psd_untagged.psd", psd_bytes(rgb, None))
+    picture("colour_psd_untagged.psd", COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind)
+    write("colour_psd_srgb.psd", psd_bytes(rgb, colour_profiles.read(colour_profiles.COLORD_SRGB)))
+    picture("colour_psd_srgb.psd", COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind, twin="colour_psd_untagged.psd")
+    write("colour_psd_profile_cut.psd", psd_bytes(rgb, malformed_profiles()["profile_cut"]))
+    picture("colour_psd_profile_cut.psd", COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind, twin="colour_psd_untagged.psd")
+
+
+def make_colour_tiff_suite(rgb):
+    """TIFF with the ICC tag, as Pillow writes it (uncompressed RGB strips,
+    which the plug-in decodes straight into the DIB, and grey)."""
+    image = Image.frombytes("RGB", (COLOUR_WIDTH, COLOUR_HEIGHT), rgb)
+    blind = rgba_of(image)
+    for label, profile in rgb_profiles().items():
+        name = f"colour_tiff_{label}.tif"
+        image.save(os.path.join(folder, name), icc_profile=profile)
+        colour(name, 24, tificc_rgba(name, "RGB", rgb, profile), blind, 0)
+    grey = grey_source()
+    grey_image = Image.frombytes("L", (COLOUR_WIDTH, COLOUR_HEIGHT), grey)
+    grey_image.save(os.path.join(folder, "colour_tiff_grey_gamma18.tif"), icc_profile=colour_profiles.grey_gamma(1.8))
+    colour("colour_tiff_grey_gamma18.tif", 24,
+           tificc_rgba("colour_tiff_grey_gamma18.tif", "L", grey, colour_profiles.grey_gamma(1.8)),
+           rgba_of(grey_image), 0)
+    # 8-bit CMYK strips with a CMYK profile: through the profile. The blind
+    # reading is libtiff's ink sum, which truncates where the plug-in's
+    # JPEG one rounds.
+    cmyk_profile = colour_profiles.cmyk_printer(9)
+    inks = cmyk_source()
+    Image.frombytes("CMYK", (COLOUR_WIDTH, COLOUR_HEIGHT), inks).save(os.path.join(folder, "colour_tiff_cmyk.tif"),
+                                                                      icc_profile=cmyk_profile)
+    colour("colour_tiff_cmyk.tif", 24, tificc_rgba("colour_tiff_cmyk.tif", "CMYK", inks, cmyk_profile),
+           stored_cmyk_blind(inks), 1)
+    image.save(os.path.join(folder, "colour_tiff_untagged.tif"))
+    picture("colour_tiff_untagged.tif", COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind)
+    image.save(os.path.join(folder, "colour_tiff_srgb.tif"), icc_profile=colour_profiles.read(colour_profiles.COLORD_SRGB))
+    picture("colour_tiff_srgb.tif", COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind, twin="colour_tiff_untagged.tif")
+
+
+def make_colour_webp_suite(rgb):
+    """Lossless WebP with an ICCP chunk, as Pillow writes it: opaque (decoded
+    straight into the DIB) and with alpha."""
+    image = Image.frombytes("RGB", (COLOUR_WIDTH, COLOUR_HEIGHT), rgb)
+    blind = rgba_of(image)
+    for label in ["adobe_rgb", "prophoto", "display_p3"]:
+        profile = rgb_profiles()[label]
+        name = f"colour_webp_{label}.webp"
+        image.save(os.path.join(folder, name), lossless=True, icc_profile=profile)
+        colour(name, 24, tificc_rgba(name, "RGB", rgb, profile), blind, 0)
+    alpha = bytes((x * 11 + y * 7) % 256 for y in range(COLOUR_HEIGHT) for x in range(COLOUR_WIDTH))
+    rgba = image.copy()
+    rgba.putalpha(Image.frombytes("L", (COLOUR_WIDTH, COLOUR_HEIGHT), alpha))
+    rgba.save(os.path.join(folder, "colour_webp_display_p3_alpha.webp"), lossless=True, exact=True,
+              icc_profile=colour_profiles.display_p3())
+    colour("colour_webp_display_p3_alpha.webp", 32,
+           tificc_rgba("colour_webp_display_p3_alpha.webp", "RGB", rgb, colour_profiles.display_p3(), alpha),
+           rgba.tobytes(), 0)
+    image.save(os.path.join(folder, "colour_webp_untagged.webp"), lossless=True)
+    picture("colour_webp_untagged.webp", COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind)
+    image.save(os.path.join(folder, "colour_webp_srgb.webp"), lossless=True,
+               icc_profile=colour_profiles.read(colour_profiles.COLORD_SRGB))
+    picture("colour_webp_srgb.webp", COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind, twin="colour_webp_untagged.webp")
+
+
+def make_colour_suite():
+    rgb = colour_source()
+    make_colour_jpeg_suite(rgb)
+    make_colour_png_suite(rgb)
+    make_colour_psd_suite(rgb)
+    make_colour_tiff_suite(rgb)
+    make_colour_webp_suite(rgb)
 # ---------------------------------------------------------------- TIFF
 
 TIFF_WIDTH, TIFF_HEIGHT = 37, 23
@@ -984,6 +1317,7 @@ def make_webp_suite():
 make_png_suite()
 make_gif_suite()
 make_jpeg_suite()
+make_colour_suite()
 make_tiff_suite()
 make_webp_suite()
 with open(os.path.join(folder, "manifest.txt"), "w") as f:

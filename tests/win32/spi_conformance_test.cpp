@@ -2,8 +2,10 @@
 // tests/spi_support/make_conformance.py made at build time, decoded by the
 // real mossfern_image.spi through GetPicture and compared pixel by pixel
 // with what libpng and libtiff (through ImageMagick), tiff2rgba, Pillow,
-// djpeg or dwebp read from the same file. Damaged files must give a result code or the same picture in every
-// run, whatever the heap and stack held before.
+// djpeg or dwebp read from the same file, and the pictures with colour
+// profiles with what lcms2's own tificc makes of them. Damaged files must
+// give a result code or the same picture in every run, whatever the heap and
+// stack held before.
 
 #include "common/local_block.h"
 #include "common/win32_handles.h"
@@ -109,6 +111,26 @@ TEST_F(SpiConformance, EveryPictureMatchesTheIndependentDecoder)
         }
     }
     EXPECT_GT(pictures, 50);
+}
+
+// With the plug-in's default settings (colour profiles applied): through the
+// profile, within 2 levels of lcms2's tificc on average and 6 at most.
+TEST_F(SpiConformance, ColourPicturesMatchLcms2)
+{
+    int pictures = 0;
+    for (const ConformanceCase& c : cases_) {
+        if (c.kind != "colour")
+            continue;
+        ++pictures;
+        SCOPED_TRACE(c.name);
+        const Dib dib = Decode(ReadConformanceFile(c.name));
+        ASSERT_EQ(dib.result, 0);
+        EXPECT_EQ(dib.width, c.width);
+        ASSERT_EQ(dib.height, c.height);
+        ASSERT_EQ(dib.bits, c.bits);
+        ExpectMatchesColourReference(c, dib.bits, dib.pixels);
+    }
+    EXPECT_GE(pictures, 15);
 }
 
 TEST_F(SpiConformance, DamagedFilesGiveACodeOrTheSamePictureEveryRun)

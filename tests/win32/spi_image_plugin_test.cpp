@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,20 @@ protected:
     {
         RemoveDirectoryA(temp_folder_.c_str());
         module_.Reset();
+    }
+
+    // Unloads the plug-in and loads it again, so that it reads its settings
+    // file anew.
+    static void ReloadPlugin()
+    {
+        module_.Reset();
+        module_.Reset(LoadLibraryA(BundledPluginPath().c_str()));
+        ASSERT_TRUE(module_);
+        get_plugin_info_ = FindExport<GetPluginInfoProc>(module_.Get(), "GetPluginInfo");
+        is_supported_ = FindExport<IsSupportedProc>(module_.Get(), "IsSupported");
+        get_picture_info_ = FindExport<GetPictureInfoProc>(module_.Get(), "GetPictureInfo");
+        get_picture_ = FindExport<GetPictureProc>(module_.Get(), "GetPicture");
+        configuration_dlg_ = FindExport<ConfigurationDlgProc>(module_.Get(), "ConfigurationDlg");
     }
 
     void SetUp() override
@@ -492,7 +509,7 @@ LRESULT CALLBACK WatchForAboutBox(int code, WPARAM wparam, LPARAM lparam)
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBoxAndHasNoSettings)
+TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBox)
 {
     const HHOOK hook = SetWindowsHookExA(WH_CBT, WatchForAboutBox, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
@@ -502,10 +519,154 @@ TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBoxAndHasNoSettings)
     // The plug-in's name, then the libraries it is built on (the versions this
     // build pins), with the notice libjpeg's licence asks for.
     for (const char* credit : {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13",
-                               "giflib 5.2.1", "libtiff 4.5.0", "libwebp 1.2.4", "stb_image",
+                               "giflib 5.2.1", "libtiff 4.5.0", "libwebp 1.2.4", "stb_image", "Little CMS (lcms2) 2.14",
                                "This software is based in part on the work of the Independent JPEG Group."})
         EXPECT_NE(about_box_watch.text.find(credit), std::string::npos) << credit << " in " << about_box_watch.text;
-    EXPECT_EQ(configuration_dlg_(nullptr, 1), -1);
+    EXPECT_EQ(configuration_dlg_(nullptr, 2), -1);
+}
+
+// The plug-in's settings dialog, seen from inside the process: what it shows
+// when it opens, then a click on one of its check boxes (or none) and the
+// button that closes it.
+struct SettingsDialogWatch {
+    HWND dialog = nullptr;
+    std::string caption;
+    std::string colour_text;
+    std::string orientation_text;
+    UINT colour = 0;
+    UINT orientation = 0;
+    int toggle = 0;
+    int close_with = IDCANCEL;
+} settings_watch;
+
+const int kColourBox = 101;
+const int kOrientationBox = 102;
+
+void CALLBACK WorkSettingsDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    HWND dialog = settings_watch.dialog;
+    char text[256];
+    GetWindowTextA(dialog, text, sizeof text);
+    settings_watch.caption = text;
+    GetDlgItemTextA(dialog, kColourBox, text, sizeof text);
+    settings_watch.colour_text = text;
+    GetDlgItemTextA(dialog, kOrientationBox, text, sizeof text);
+    settings_watch.orientation_text = text;
+    settings_watch.colour = IsDlgButtonChecked(dialog, kColourBox);
+    settings_watch.orientation = IsDlgButtonChecked(dialog, kOrientationBox);
+    if (settings_watch.toggle != 0)
+        SendMessageA(GetDlgItem(dialog, settings_watch.toggle), BM_CLICK, 0, 0);
+    PostMessageA(dialog, WM_COMMAND, settings_watch.close_with, 0);
+}
+
+LRESULT CALLBACK WatchForSettingsDialog(int code, WPARAM wparam, LPARAM lparam)
+{
+    if (code == HCBT_ACTIVATE && settings_watch.dialog == nullptr) {
+        settings_watch.dialog = reinterpret_cast<HWND>(wparam);
+        SetTimer(nullptr, 0, 100, WorkSettingsDialog);
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// Runs ConfigurationDlg(parent, 1) with the watch: `toggle` is clicked (0:
+// nothing), then `close_with` closes the dialog.
+int RunSettingsDialog(ConfigurationDlgProc configuration_dlg, int toggle, int close_with)
+{
+    settings_watch = SettingsDialogWatch();
+    settings_watch.toggle = toggle;
+    settings_watch.close_with = close_with;
+    const HHOOK hook = SetWindowsHookExA(WH_CBT, WatchForSettingsDialog, nullptr, GetCurrentThreadId());
+    const int result = configuration_dlg(nullptr, 1);
+    UnhookWindowsHookEx(hook);
+    return result;
+}
+
+// The plug-ins' settings file in the user's local application-data folder.
+std::string PluginSettingsPath()
+{
+    char folder[MAX_PATH];
+    SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+    return std::string(folder) + "\\Mossfernspi.txt";
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The size GetPictureInfo reports for a picture stored 16 x 32 and tagged to
+// be turned a quarter: 32 x 16 upright, 16 x 32 as stored.
+void ExpectShownSize(GetPictureInfoProc get_picture_info, long width, long height)
+{
+    PictureInfo info = {};
+    ASSERT_EQ(get_picture_info(WindowsPath("jpeg_orientation_6.jpg").c_str(), 0, 0, &info), 0);
+    EXPECT_EQ(info.width, width);
+    EXPECT_EQ(info.height, height);
+}
+
+TEST_F(SpiImagePlugin, SettingsDialogShowsTheDefaultsAndCancelWritesNothing)
+{
+    DeleteFileA(PluginSettingsPath().c_str());
+    ReloadPlugin();
+    EXPECT_EQ(RunSettingsDialog(configuration_dlg_, kColourBox, IDCANCEL), 0);
+    ASSERT_NE(settings_watch.dialog, nullptr) << "no dialog opened";
+    EXPECT_EQ(settings_watch.caption, "mossfern_image.spi Settings");
+    EXPECT_EQ(settings_watch.colour_text, "Apply colour profiles");
+    EXPECT_EQ(settings_watch.orientation_text, "Turn pictures upright by their orientation tag");
+    EXPECT_EQ(settings_watch.colour, static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(settings_watch.orientation, static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(GetFileAttributesA(PluginSettingsPath().c_str()), INVALID_FILE_ATTRIBUTES);
+    ExpectShownSize(get_picture_info_, 32, 16);
+}
+
+TEST_F(SpiImagePlugin, SettingsDialogOkWritesTheFileAndTheSettingsHoldAtOnce)
+{
+    DeleteFileA(PluginSettingsPath().c_str());
+    ReloadPlugin();
+    EXPECT_EQ(RunSettingsDialog(configuration_dlg_, kOrientationBox, IDOK), 0);
+    EXPECT_EQ(ReadWholeFile(PluginSettingsPath()),
+              "<ColourProfiles>1</ColourProfiles>\r\n<Orientation>0</Orientation>\r\n");
+    ExpectShownSize(get_picture_info_, 16, 32);
+    // The dialog opens on what the file now holds.
+    EXPECT_EQ(RunSettingsDialog(configuration_dlg_, kOrientationBox, IDOK), 0);
+    EXPECT_EQ(settings_watch.orientation, static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(ReadWholeFile(PluginSettingsPath()),
+              "<ColourProfiles>1</ColourProfiles>\r\n<Orientation>1</Orientation>\r\n");
+    ExpectShownSize(get_picture_info_, 32, 16);
+    DeleteFileA(PluginSettingsPath().c_str());
+    ReloadPlugin();
+}
+
+// The file is read when the plug-in loads: one that says "off" turns pictures
+// no more; a damaged one means the defaults.
+TEST_F(SpiImagePlugin, SettingsFileIsReadOnLoadAndADamagedOneMeansTheDefaults)
+{
+    const struct {
+        const char* text;
+        long width;
+        long height;
+    } cases[] = {
+        {"<ColourProfiles>1</ColourProfiles>\r\n<Orientation>0</Orientation>\r\n", 16, 32},
+        {"<Orientation>7</Orientation>", 32, 16},
+        {"\xEF\xBB\xBF<Orientation>0", 16, 32},
+        {"garbage \x81\x5C", 32, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteWholeFile(PluginSettingsPath(), c.text);
+        ReloadPlugin();
+        ExpectShownSize(get_picture_info_, c.width, c.height);
+    }
+    DeleteFileA(PluginSettingsPath().c_str());
+    ReloadPlugin();
+    ExpectShownSize(get_picture_info_, 32, 16);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#!/bin/sh
+# The colour step's cost in the bundled plug-in under Wine: GetPicture from
+# the file to the finished DIB, best of thirty each, in this one run, of
+#   - a 12-megapixel photo-like JPEG tagged with a Display P3 profile, against
+#     the same file with the profile stripped (the same scan, byte for byte):
+#     goal at most 1.15;
+#   - the untagged file with colour profiles on, against the same with them
+#     off in the plug-in's settings, where the decode never looks for a
+#     profile, as before colour profiles were applied: goal at most 1.02.
+set -eu
+build=${MOSSFERN_BUILD:?}
+source=${MOSSFERN_SOURCE:?}
+runs=3
+rounds=10
+work="$build/bench/colour"
+mkdir -p "$work"
+
+untagged="$work/photo_4000x3000.jpg"
+tagged="$work/photo_4000x3000_p3.jpg"
+if [ ! -s "$tagged" ]; then
+  convert -size 4000x3000 -seed 12 plasma:fractal -blur 0x1 -quality 90 "$untagged"
+  # The profile goes into an APP2 segment right after SOI; the scan stays
+  # as it was.
+  /usr/bin/python3 - "$source/tests/spi_support" "$untagged" "$tagged" <<'PY'
+import struct, sys
+sys.path.insert(0, sys.argv[1])
+import colour_profiles
+profile = colour_profiles.display_p3()
+with open(sys.argv[2], "rb") as f:
+    data = f.read()
+segment = b"ICC_PROFILE\0\x01\x01" + profile
+with open(sys.argv[3], "wb") as f:
+    f.write(data[:2] + b"\xff\xe2" + struct.pack(">H", len(segment) + 2) + segment + data[2:])
+PY
+fi
+
+user=${USER:-$(id -un)}
+settings="$WINEPREFIX/drive_c/users/$user/AppData/Local/Mossfernspi.txt"
+saved="$work/settings.saved"
+rm -f "$saved"
+[ -e "$settings" ] && cp "$settings" "$saved"
+restore() { rm -f "$settings"; [ -e "$saved" ] && mv "$saved" "$settings"; return 0; }
+trap restore EXIT INT TERM
+
+windows_path() { echo "Z:$1" | tr / '\\'; }
+best() {
+  "$source/tools/wine-run" "$build/bench/spi_bench.exe" \
+    "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$1")" $runs | tr -d '\r' | cut -d' ' -f1
+}
+
+# The machine's other load moves single figures by a third; the four kinds
+# take turns, round after round, so each sees the same load, and the best
+# of each counts.
+lower() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+tagged_ms="" stripped_ms="" untagged_on_ms="" untagged_off_ms=""
+round=0
+while [ $round -lt $rounds ]; do
+  rm -f "$settings"
+  tagged_ms=$(lower "$tagged_ms" "$(best "$tagged")")
+  stripped_ms=$(lower "$stripped_ms" "$(best "$untagged")")
+  untagged_on_ms=$(lower "$untagged_on_ms" "$(best "$untagged")")
+  printf '<ColourProfiles>0</ColourProfiles>\r\n<Orientation>1</Orientation>\r\n' > "$settings"
+  untagged_off_ms=$(lower "$untagged_off_ms" "$(best "$untagged")")
+  round=$(( round + 1 ))
+done
+
+awk -v t="$tagged_ms" -v s="$stripped_ms" -v on="$untagged_on_ms" -v off="$untagged_off_ms" -v runs="$runs" -v rounds="$rounds" 'BEGIN {
+  printf "12-megapixel JPEG, best of %d under Wine: Display P3 tagged %.1f ms, profile stripped %.1f ms\n", runs * rounds, t, s
+  printf "ratio tagged/stripped: %.2f (goal <= 1.15)\n", t / s
+  printf "untagged with colour profiles on %.1f ms, off %.1f ms\n", on, off
+  printf "ratio on/off: %.2f (goal <= 1.02)\n", on / off
+}'

@@ -1,0 +1,78 @@
+#include "spi/chromaticity_profile.h"
+
+#include "spi/lcms_handles.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const Chromaticities kSrgb = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+
+// lcms2's parametric curve type 4, with sRGB's numbers.
+const cmsFloat64Number kSrgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+
+// Where an ICC header keeps the date and time it was made.
+const std::size_t kCreationTimeAt = 24;
+const std::size_t kCreationTimeSize = 12;
+
+void KeepQuiet(cmsContext, cmsUInt32Number, const char*) {}
+
+bool Plausible(double value)
+{
+    return std::isfinite(value) && value > 0 && value < 1;
+}
+
+LcmsToneCurve CurveFor(cmsContext context, double gamma)
+{
+    if (gamma == 0 || std::fabs(gamma * 2.2 - 1) <= 0.002)
+        return LcmsToneCurve(cmsBuildParametricToneCurve(context, 4, kSrgbCurve));
+    return LcmsToneCurve(cmsBuildGamma(context, 1 / gamma));
+}
+
+}  // namespace
+
+bool MakeChromaticityProfile(const Chromaticities* chromaticities, double gamma, bool grey, ColourProfile* profile)
+{
+    profile->Clear();
+    const Chromaticities& c = chromaticities != nullptr ? *chromaticities : kSrgb;
+    const double values[8] = {c.white_x, c.white_y, c.red_x, c.red_y, c.green_x, c.green_y, c.blue_x, c.blue_y};
+    for (const double value : values) {
+        if (!Plausible(value))
+            return false;
+    }
+    // Exponents outside these are no picture's, and only overflow the curve.
+    if (!std::isfinite(gamma) || (gamma != 0 && (gamma < 0.01 || gamma > 10)))
+        return false;
+    const LcmsContext context(cmsCreateContext(nullptr, nullptr));
+    if (!context)
+        return false;
+    cmsSetLogErrorHandlerTHR(context.Get(), KeepQuiet);
+    const LcmsToneCurve curve = CurveFor(context.Get(), gamma);
+    if (!curve)
+        return false;
+    const cmsCIExyY white = {c.white_x, c.white_y, 1};
+    const cmsCIExyYTRIPLE primaries = {{c.red_x, c.red_y, 1}, {c.green_x, c.green_y, 1}, {c.blue_x, c.blue_y, 1}};
+    cmsToneCurve* const curves[3] = {curve.Get(), curve.Get(), curve.Get()};
+    const LcmsProfile made(grey ? cmsCreateGrayProfileTHR(context.Get(), &white, curve.Get())
+                                : cmsCreateRGBProfileTHR(context.Get(), &white, &primaries, curves));
+    if (!made)
+        return false;
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(made.Get(), nullptr, &size) || size == 0)
+        return false;
+    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(size));
+    if (bytes == nullptr)
+        return false;
+    if (!cmsSaveProfileToMem(made.Get(), bytes, &size)) {
+        std::free(bytes);
+        return false;
+    }
+    // The header's creation time would make every PNG's profile a new one
+    // to the transform cache, each second; the same chunks give the same bytes.
+    if (size >= kCreationTimeAt + kCreationTimeSize)
+        std::memset(bytes + kCreationTimeAt, 0, kCreationTimeSize);
+    profile->Adopt(bytes, size);
+    return !profile->Empty();
+}
