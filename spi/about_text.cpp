@@ -1,6 +1,6 @@
 #include "spi/about_text.h"
 
-#include "spi/plugin_info.h"
+#include "spi/image_plugin.h"
 
 #include <cstdio>
 // clang-format off: jpeglib.h needs FILE and size_t declared before it.
@@ -12,8 +12,6 @@
 
 int FormatAboutText(char* buffer, std::size_t size)
 {
-    char name[256];
-    CopyPluginInfo(1, name, sizeof name);
     const int jpeg = LIBJPEG_TURBO_VERSION_NUMBER;
     return std::snprintf(buffer, size,
                          "%s\n\n"
@@ -22,6 +20,6 @@ int FormatAboutText(char* buffer, std::size_t size)
                          "PNG: libpng %s, with zlib %s.\n"
                          "GIF: giflib %d.%d.%d.\n"
                          "BMP, TGA and PNM: stb_image.",
-                         name, jpeg / 1000000, jpeg / 1000 % 1000, jpeg % 1000, PNG_LIBPNG_VER_STRING, ZLIB_VERSION,
-                         GIFLIB_MAJOR, GIFLIB_MINOR, GIFLIB_RELEASE);
+                         kImagePlugin.title, jpeg / 1000000, jpeg / 1000 % 1000, jpeg % 1000, PNG_LIBPNG_VER_STRING,
+                         ZLIB_VERSION, GIFLIB_MAJOR, GIFLIB_MINOR, GIFLIB_RELEASE);
 }

@@ -1,5 +1,6 @@
 #include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
+#include "spi/image_plugin.h"
 #include "spi/picture_decoder.h"
 #include "tests/spi_support/picture_fixtures.h"
 
@@ -25,7 +26,7 @@ int DecodeToDib(const std::vector<unsigned char>& bytes, std::size_t size, Dib* 
     if (size)
         std::memcpy(exact.get(), bytes.data(), size);
     DecodedPicture picture;
-    const int result = DecodePicture(exact.get(), size, nullptr, &picture);
+    const int result = DecodePicture(kImagePlugin.formats, exact.get(), size, nullptr, &picture);
     if (result != SusieSuccess)
         return result;
     dib->info.assign(kDibHeaderSize, 0);
@@ -78,7 +79,7 @@ TEST(DecodePictureToDib, GivesTheDibOfTheDecodedPicture)
         Dib written;
         ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &written), SusieSuccess) << "input " << i;
         PictureHeader header;
-        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), SusieSuccess);
+        ASSERT_EQ(ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header), SusieSuccess);
         std::vector<unsigned char> bits(written.bits.size(), 0xA5);
         ASSERT_EQ(DecodePictureToDib(bytes.data(), bytes.size(), header, nullptr, nullptr, bits.data()), SusieSuccess);
         EXPECT_EQ(bits, written.bits) << "input " << i;
@@ -111,7 +112,7 @@ TEST(DecodePictureToDib, WritesNoByteBelowWhatTheGateLetThrough)
     for (const char* name : {"jpeg_baseline.jpg", "jpeg_progressive.jpg", "jpeg_grey.jpg", "png_rgba.png"}) {
         const std::vector<unsigned char> bytes = ReadFixture(name);
         PictureHeader header;
-        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), SusieSuccess) << name;
+        ASSERT_EQ(ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header), SusieSuccess) << name;
         std::vector<unsigned char> bits(DibBitsSize(header.width, header.height, header.bit_count), 0x5A);
         GateWatch watch = {&bits, bits.data() + bits.size(), 0, 0};
         const WriteGate gate = {WatchWrites, &watch};
@@ -152,7 +153,7 @@ TEST(ReadPictureHeader, GivesStoredSizeOrientationAndAlpha)
     for (const Case& c : cases) {
         const std::vector<unsigned char> bytes = ReadFixture(c.name);
         PictureHeader header;
-        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), SusieSuccess) << c.name;
+        ASSERT_EQ(ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header), SusieSuccess) << c.name;
         EXPECT_EQ(header.width, c.width) << c.name;
         EXPECT_EQ(header.height, c.height) << c.name;
         EXPECT_EQ(header.bit_count, c.bit_count) << c.name;
@@ -280,7 +281,8 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         Dib dib;
         EXPECT_EQ(DecodeToDib(c.bytes, c.bytes.size(), &dib), SusieOutOfMemory) << c.what;
         PictureHeader header;
-        EXPECT_EQ(ReadPictureHeader(c.bytes.data(), c.bytes.size(), &header), SusieOutOfMemory) << c.what;
+        EXPECT_EQ(ReadPictureHeader(kImagePlugin.formats, c.bytes.data(), c.bytes.size(), &header), SusieOutOfMemory)
+            << c.what;
     }
 }
 
@@ -293,6 +295,29 @@ TEST(DecodePicture, AnswersUnknownAndEmptyInput)
     // A header that fits but pixels that are missing altogether.
     const std::vector<unsigned char> bmp = BmpHeader(16, 16);
     EXPECT_EQ(DecodeToDib(bmp, bmp.size(), &dib), SusieBrokenData);
+}
+
+// The shared steps read only the table they are given, as a second plug-in's
+// would be: a PNG row alone knows no JPEG, and the row's decoder is the one
+// that runs.
+TEST(ReadPictureHeader, ReadsOnlyTheFormatsOfTheTableGiven)
+{
+    const PictureFormat& png = kImagePlugin.formats.rows[1];
+    ASSERT_STREQ(png.description, "PNG file");
+    const PictureFormatTable png_only = {&png, 1};
+    const std::vector<unsigned char> jpeg = ReadFixture("jpeg_baseline.jpg");
+    const std::vector<unsigned char> rgba = ReadFixture("png_rgba.png");
+    PictureHeader header;
+    EXPECT_EQ(ReadPictureHeader(png_only, jpeg.data(), jpeg.size(), &header), SusieUnknownFormat);
+    ASSERT_EQ(ReadPictureHeader(png_only, rgba.data(), rgba.size(), &header), SusieSuccess);
+    EXPECT_EQ(header.format, &png);
+    DecodedPicture picture;
+    ASSERT_EQ(DecodePicture(png_only, rgba.data(), rgba.size(), nullptr, &picture), SusieSuccess);
+    EXPECT_EQ(picture.channels, 4);
+    EXPECT_EQ(picture.walk.width, kFixtureWidth);
+    ReleaseDecodedPicture(&picture);
+    const PictureFormatTable empty = {nullptr, 0};
+    EXPECT_EQ(ReadPictureHeader(empty, rgba.data(), rgba.size(), &header), SusieUnknownFormat);
 }
 
 // A cut-off file must never pass for a picture that differs from the whole
