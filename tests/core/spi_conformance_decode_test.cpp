@@ -1,19 +1,22 @@
-// The plug-in's portable decoding against independent decoders: the same
+// A plug-in's portable decoding against independent decoders: the same
 // conformance pictures as the Wine test of the real DLL
 // (tests/win32/spi_conformance_test.cpp), decoded here as GetPicture decodes
 // them (the header, then straight into the DIB's block) so that the native
 // build runs every colour type, depth and coding through the libraries under
-// AddressSanitizer and UndefinedBehaviorSanitizer.
+// AddressSanitizer and UndefinedBehaviorSanitizer. The plug-in is the one
+// whose ExportedPlugin the program links (spi/mossfern_image.cpp or
+// spi/mossfern_heif.cpp).
 
 #include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
-#include "spi/image_plugin.h"
 #include "spi/picture_decoder.h"
+#include "spi/picture_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -31,11 +34,18 @@ Decoded Decode(const std::vector<unsigned char>& bytes)
     Decoded decoded;
     std::unique_ptr<unsigned char[]> exact(new unsigned char[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
-    decoded.result = ReadPictureHeader(kImagePlugin.formats, exact.get(), bytes.size(), &decoded.header);
+    decoded.result = ReadPictureHeader(ExportedPlugin().formats, exact.get(), bytes.size(), &decoded.header);
     if (decoded.result != SusieSuccess)
         return decoded;
     const PixelWalk shown = OrientationWalk(decoded.header.orientation, decoded.header.width, decoded.header.height);
-    decoded.pixels.assign(DibBitsSize(shown.width, shown.height, decoded.header.bit_count), 0xA5);
+    // A header within the limits may still ask for more than a 32-bit
+    // process can give, where the plug-in's own block fails to allocate.
+    try {
+        decoded.pixels.assign(DibBitsSize(shown.width, shown.height, decoded.header.bit_count), 0xA5);
+    } catch (const std::bad_alloc&) {
+        decoded.result = SusieOutOfMemory;
+        return decoded;
+    }
     decoded.result =
         DecodePictureToDib(exact.get(), bytes.size(), decoded.header, nullptr, nullptr, decoded.pixels.data());
     if (decoded.result != SusieSuccess)
@@ -61,7 +71,7 @@ TEST(ConformanceDecode, EveryPictureMatchesTheIndependentDecoder)
             EXPECT_TRUE(Decode(ReadConformanceFile(c.twin)).pixels == decoded.pixels) << "differs from " << c.twin;
         }
     }
-    EXPECT_GT(pictures, 50) << "no manifest in " << MOSSFERN_CONFORMANCE;
+    EXPECT_GE(pictures, MOSSFERN_CONFORMANCE_MINIMUM) << "no manifest in " << MOSSFERN_CONFORMANCE;
 }
 
 TEST(ConformanceDecode, DamagedFilesGiveACodeOrTheSamePictureEveryRun)

@@ -1,9 +1,13 @@
-// The bundled image plug-in against independent decoders: every picture that
-// tests/spi_support/make_conformance.py made at build time, decoded by the
-// real mossfern_image.spi through GetPicture and compared pixel by pixel
-// with what libpng (through ImageMagick), Pillow or djpeg read from the same
-// file. Damaged files must give a result code or the same picture in every
-// run, whatever the heap and stack held before.
+// A bundled plug-in against independent decoders: every picture that
+// tests/spi_support/make_conformance.py (for mossfern_image.spi) or
+// make_heif_conformance.py (for mossfern_heif.spi) made at build time,
+// decoded by the real DLL (MOSSFERN_CONFORMANCE_PLUGIN) through GetPicture
+// and compared pixel by pixel with what libpng (through ImageMagick),
+// Pillow, djpeg, djxl, heif-convert or avifdec read from the same file.
+// Damaged files must give a result code or the same picture in every run,
+// whatever the heap and stack held before. MOSSFERN_CONFORMANCE_MINIMUM is
+// how many pictures the plug-in's manifest has at least, so that a lost
+// manifest fails.
 
 #include "common/local_block.h"
 #include "common/win32_handles.h"
@@ -31,7 +35,7 @@ class SpiConformance : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        module_.Reset(LoadLibraryA(BundledPluginPath().c_str()));
+        module_.Reset(LoadLibraryA(BundledPluginPath(MOSSFERN_CONFORMANCE_PLUGIN).c_str()));
         get_picture_ = FindExport<GetPictureProc>(module_.Get(), "GetPicture");
         get_picture_info_ = FindExport<GetPictureInfoProc>(module_.Get(), "GetPictureInfo");
     }
@@ -40,10 +44,11 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE(get_picture_, nullptr) << BundledPluginPath();
+        ASSERT_NE(get_picture_, nullptr) << BundledPluginPath(MOSSFERN_CONFORMANCE_PLUGIN);
         ASSERT_NE(get_picture_info_, nullptr);
         cases_ = ReadConformanceCases();
-        ASSERT_GT(cases_.size(), 50u) << "no manifest in " << MOSSFERN_CONFORMANCE;
+        ASSERT_GT(cases_.size(), static_cast<std::size_t>(MOSSFERN_CONFORMANCE_MINIMUM))
+            << "no manifest in " << MOSSFERN_CONFORMANCE;
     }
 
     static Dib Decode(const std::vector<unsigned char>& bytes)
@@ -108,7 +113,7 @@ TEST_F(SpiConformance, EveryPictureMatchesTheIndependentDecoder)
             EXPECT_TRUE(twin.pixels == dib.pixels) << "differs from its twin " << c.twin;
         }
     }
-    EXPECT_GT(pictures, 50);
+    EXPECT_GE(pictures, MOSSFERN_CONFORMANCE_MINIMUM);
 }
 
 TEST_F(SpiConformance, DamagedFilesGiveACodeOrTheSamePictureEveryRun)
