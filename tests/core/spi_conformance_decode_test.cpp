@@ -63,8 +63,11 @@ TEST(ConformanceDecode, EveryPictureMatchesTheIndependentDecoder)
         SCOPED_TRACE(c.name);
         const Decoded decoded = Decode(ReadConformanceFile(c.name));
         ASSERT_EQ(decoded.result, SusieSuccess);
-        EXPECT_EQ(decoded.header.width, c.width);
-        ASSERT_EQ(decoded.header.height, c.height);
+        // The reference is the picture as shown, its orientation applied.
+        const PixelWalk shown =
+            OrientationWalk(decoded.header.orientation, decoded.header.width, decoded.header.height);
+        EXPECT_EQ(shown.width, c.width);
+        ASSERT_EQ(shown.height, c.height);
         ASSERT_EQ(decoded.header.bit_count, c.bits);
         ExpectMatchesReference(c, c.bits, decoded.pixels);
         if (c.twin != "-") {

@@ -28,9 +28,9 @@ TEST(CopyPluginInfo, GivesVersionNameAndOnePatternAndNamePerFormat)
         patterns += Info(number) + ";";
         ++pairs;
     }
-    EXPECT_EQ(pairs, 7);
-    for (const char* extension :
-         {"*.jpg;", "*.jpeg;", "*.png;", "*.gif;", "*.bmp;", "*.tga;", "*.psd;", "*.ppm;", "*.pgm;", "*.pnm;"})
+    EXPECT_EQ(pairs, 8);
+    for (const char* extension : {"*.jpg;", "*.jpeg;", "*.png;", "*.gif;", "*.bmp;", "*.tga;", "*.psd;", "*.ppm;",
+                                  "*.pgm;", "*.pnm;", "*.jxl;"})
         EXPECT_NE(patterns.find(extension), std::string::npos) << extension;
     EXPECT_EQ(Info(2 + 2 * pairs), "");
     EXPECT_EQ(Info(-1), "");

@@ -6,6 +6,7 @@
 #include "common/local_block.h"
 #include "common/win32_handles.h"
 #include "plugins/susie_exports.h"
+#include "tests/spi_support/about_box.h"
 #include "tests/spi_support/bundled_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
 
@@ -41,7 +42,9 @@ protected:
         get_plugin_info_ = FindExport<GetPluginInfoProc>(module_.Get(), "GetPluginInfo");
         is_supported_ = FindExport<IsSupportedProc>(module_.Get(), "IsSupported");
         get_picture_ = FindExport<GetPictureProc>(module_.Get(), "GetPicture");
+        configuration_dlg_ = FindExport<ConfigurationDlgProc>(module_.Get(), "ConfigurationDlg");
         ASSERT_NE(get_plugin_info_, nullptr);
+        ASSERT_NE(configuration_dlg_, nullptr);
         ASSERT_NE(is_supported_, nullptr);
         ASSERT_NE(get_picture_, nullptr);
     }
@@ -62,6 +65,7 @@ protected:
     GetPluginInfoProc get_plugin_info_ = nullptr;
     IsSupportedProc is_supported_ = nullptr;
     GetPictureProc get_picture_ = nullptr;
+    ConfigurationDlgProc configuration_dlg_ = nullptr;
 };
 
 TEST_F(HeifPlugin, TellsItsFormatsAndKnowsThemByTheirFirstBytes)
@@ -110,6 +114,17 @@ TEST_F(HeifPlugin, EveryDecoderThreadHasEndedWhenGetPictureReturns)
             EXPECT_NE(result, 0);
         EXPECT_EQ(ThreadsAlive(), before);
     }
+}
+
+TEST_F(HeifPlugin, ConfigurationDlgShowsTheAboutBoxWithItsCredits)
+{
+    const AboutBox about = ShowAboutBox(configuration_dlg_);
+    EXPECT_EQ(about.result, 0);
+    EXPECT_EQ(about.caption, "mossfern_heif.spi");
+    for (const char* credit : {"Mossfern HEIF plug-in", "libheif 1.15.1 (GNU LGPL 3.0)",
+                               "libde265 1.0.11 (GNU LGPL 3.0)", "dav1d 1.0.0 (BSD 2-clause)", "licenses folder"})
+        EXPECT_NE(about.text.find(credit), std::string::npos) << credit << " in " << about.text;
+    EXPECT_EQ(configuration_dlg_(nullptr, 1), -1);
 }
 
 }  // namespace
