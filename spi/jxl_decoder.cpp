@@ -48,29 +48,13 @@ int ChannelsOf(const JxlBasicInfo& info)
     return (info.num_color_channels == 1 ? 1 : 3) + (info.alpha_bits > 0 ? 1 : 0);
 }
 
-// What happens at each event of the decode: the basic info is checked, the
-// colour turned to sRGB where libjxl can, the block for the pixels made.
+// What the decode keeps between its events: the basic info, then the block
+// for the pixels.
 struct JxlDecode {
     JxlDecoder* decoder;
     JxlBasicInfo info;
     unsigned char* pixels;
 };
-
-int OnColourEncoding(const JxlDecode& decode)
-{
-    // Only an XYB-coded (lossy) picture can change its colour space in
-    // libjxl's own decoder; for the others the request is refused and the
-    // pixels come as stored, which is what they are.
-    JxlColorEncoding srgb = {};
-    srgb.color_space = decode.info.num_color_channels == 1 ? JXL_COLOR_SPACE_GRAY : JXL_COLOR_SPACE_RGB;
-    srgb.white_point = JXL_WHITE_POINT_D65;
-    srgb.primaries = JXL_PRIMARIES_SRGB;
-    srgb.transfer_function = JXL_TRANSFER_FUNCTION_SRGB;
-    srgb.rendering_intent = JXL_RENDERING_INTENT_PERCEPTUAL;
-    if (!decode.info.uses_original_profile)
-        JxlDecoderSetPreferredColorProfile(decode.decoder, &srgb);
-    return SusieSuccess;
-}
 
 int OnOutputBuffer(JxlDecode* decode)
 {
@@ -98,9 +82,6 @@ int RunDecode(JxlDecode* decode)
         case JXL_DEC_BASIC_INFO:
             if (JxlDecoderGetBasicInfo(decode->decoder, &decode->info) != JXL_DEC_SUCCESS)
                 return SusieBrokenData;
-            break;
-        case JXL_DEC_COLOR_ENCODING:
-            result = OnColourEncoding(*decode);
             break;
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER:
             result = OnOutputBuffer(decode);
@@ -146,7 +127,7 @@ int ReadJxlHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
 int DecodeJxl(const unsigned char* data, std::size_t size, const ProgressHook*, StoredPicture* picture)
 {
     ScopedJxlDecoder decoder;
-    int result = OpenDecoder(data, size, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE, &decoder);
+    int result = OpenDecoder(data, size, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE, &decoder);
     if (result != SusieSuccess)
         return result;
     const ScopedJxlRunner runner(
