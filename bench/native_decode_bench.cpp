@@ -30,8 +30,8 @@ struct Size {
 bool DecodeHeif(const std::vector<unsigned char>& file, std::vector<unsigned char>* pixels, Size* size)
 {
     heif_context* context = heif_context_alloc();
-    bool ok = heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code ==
-              heif_error_Ok;
+    bool ok =
+        heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code == heif_error_Ok;
     heif_image_handle* handle = nullptr;
     ok = ok && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok;
     heif_image* image = nullptr;
