@@ -4,7 +4,7 @@
 
 namespace {
 
-// Every job the system makes is a copy; the constant is for BlendConstant.
+// No job the system makes blends by a constant; this is BlendConstant's.
 constexpr std::uint8_t kJobAlpha = 128;
 
 // A corner past the 32-bit range lies outside every block, so it gets no job.
@@ -61,7 +61,8 @@ int MakeDrawJob(const TiledImage& image, Image32& dest, int dst_x, int dst_y, in
     // clang-format off
     job = BlitJob{dest.pixels, tile->pixels, tile->width, tile->height, dest.width, dest.height,
                   tile->used_width, tile->used_height, 0, 0, static_cast<std::int32_t>(dst_x + x),
-                  static_cast<std::int32_t>(dst_y + y), BlitOp::Copy, kJobAlpha};
+                  static_cast<std::int32_t>(dst_y + y), image.has_alpha ? BlitOp::BlendAlpha : BlitOp::Copy,
+                  kJobAlpha};
     // clang-format on
     return 1;
 }

@@ -26,8 +26,9 @@ struct TileSpan {
 TileSpan DrawSpan(const TiledImage& image, int width, int height, int src_x, int src_y);
 
 // The job that draws the tile found at (src_x + k x T, src_y + j x T) whole
-// (its used size) onto dest at (dst_x + k x T, dst_y + j x T). 0, and no
-// job, when there is no such tile.
+// (its used size) onto dest at (dst_x + k x T, dst_y + j x T): a copy, or a
+// blend by the pixels' alpha when the image has alpha. 0, and no job, when
+// there is no such tile.
 int MakeDrawJob(const TiledImage& image, Image32& dest, int dst_x, int dst_y, int src_x, int src_y, std::int64_t k,
                 std::int64_t j, BlitJob& job);
 

@@ -24,6 +24,7 @@ void TiledImage::Reset()
     height = 0;
     tiles = nullptr;
     tile_count = 0;
+    has_alpha = 0;
 }
 
 int TiledImage::Allocate(int new_width, int new_height)

@@ -54,6 +54,10 @@ public:
     Tile** tiles;  // columns x rows entries, row-major: r x columns + k
     std::int32_t tile_count;
     TilePool* pool;  // not owned
+    // Set by whoever stores a picture with transparency: the draws then blend
+    // each pixel over the destination by its alpha instead of copying it.
+    // Reset clears it.
+    std::int32_t has_alpha;
 };
 
 // How many tiles of tile_size cover extent pixels: 1 for an extent of

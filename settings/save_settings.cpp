@@ -30,6 +30,8 @@ int WriteLines(const Settings& settings, const char* file_name)
     file.WriteFormatted("<Picture>%s</Picture>\r\n", settings.picture_folder);
     file.WriteFormatted("<NG>%s</NG>\r\n", settings.ng_words);
     file.WriteFormatted("<OK>%s</OK>\r\n", settings.ok_words);
+    if (settings.fit_percent != 0 || settings.fit_in_file)
+        file.WriteFormatted("<Fit>%d</Fit>\r\n", settings.fit_percent);
     const int committed = file.Commit();
     return file.Close() == 0 && committed;
 }

@@ -1,5 +1,7 @@
 #include "settings/settings_dialog.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 
 #include "plugins/plugin_manager.h"
@@ -30,6 +32,12 @@ PluginManager& DialogPlugins()
 
 // Control 1005, taken once when the dialog opens.
 HWND plugin_list = nullptr;
+
+// The share the edit shows when the shrink box is ticked: the file's value,
+// or the last one the edit held before the box was cleared, else the whole
+// screen.
+constexpr int kWholeScreen = 100;
+int fit_shown = kWholeScreen;
 
 void EnableControl(HWND window, int id, bool enable)
 {
@@ -68,6 +76,47 @@ void FillPluginList(HWND window)
     }
 }
 
+// The edit's share, taken into 1 to 100; an empty edit counts as the whole
+// screen. (Its ES_NUMBER style lets only digits be typed, but a paste or a
+// value past 100 still reaches it.)
+int FitInEdit(HWND window)
+{
+    BOOL read = FALSE;
+    const UINT value = GetDlgItemInt(window, IDC_FIT_PERCENT, &read, FALSE);
+    if (!read)
+        return kWholeScreen;
+    return value < 1 ? 1 : value > 100 ? 100 : static_cast<int>(value);
+}
+
+// The edit and its arrows work only while the box is ticked; cleared, the
+// edit is empty, as the share then is 0.
+void ShowFitEnabled(HWND window, bool ticked)
+{
+    EnableControl(window, IDC_FIT_PERCENT, ticked);
+    EnableControl(window, IDC_FIT_PERCENT_SPIN, ticked);
+    if (ticked)
+        SetDlgItemInt(window, IDC_FIT_PERCENT, static_cast<UINT>(fit_shown), FALSE);
+    else
+        SetDlgItemTextA(window, IDC_FIT_PERCENT, "");
+}
+
+void ShowFit(HWND window)
+{
+    SendDlgItemMessageA(window, IDC_FIT_PERCENT_SPIN, UDM_SETRANGE32, 1, 100);
+    const bool ticked = dialog_settings.fit_percent > 0;
+    fit_shown = ticked ? dialog_settings.fit_percent : kWholeScreen;
+    CheckDlgButton(window, IDC_FIT_PICTURES, ticked ? BST_CHECKED : BST_UNCHECKED);
+    ShowFitEnabled(window, ticked);
+}
+
+void OnFitTicked(HWND window)
+{
+    const bool ticked = IsDlgButtonChecked(window, IDC_FIT_PICTURES) == BST_CHECKED;
+    if (!ticked)
+        fit_shown = FitInEdit(window);
+    ShowFitEnabled(window, ticked);
+}
+
 INT_PTR OnInitDialog(HWND window)
 {
     LoadDialogSettings(dialog_settings, kSettingsFileName);
@@ -75,6 +124,7 @@ INT_PTR OnInitDialog(HWND window)
     SetDlgItemTextA(window, IDC_PLUGIN_FOLDER, dialog_settings.plugin_folder);
     SetDlgItemTextA(window, IDC_OK_WORDS, dialog_settings.ok_words);
     SetDlgItemTextA(window, IDC_NG_WORDS, dialog_settings.ng_words);
+    ShowFit(window);
     FillPluginList(window);
     return 1;
 }
@@ -86,6 +136,8 @@ void OnOk(HWND window)
     GetDlgItemTextA(window, IDC_PLUGIN_FOLDER, dialog_settings.plugin_folder, kTextSize);
     GetDlgItemTextA(window, IDC_OK_WORDS, dialog_settings.ok_words, kTextSize);
     GetDlgItemTextA(window, IDC_NG_WORDS, dialog_settings.ng_words, kTextSize);
+    const bool ticked = IsDlgButtonChecked(window, IDC_FIT_PICTURES) == BST_CHECKED;
+    dialog_settings.fit_percent = ticked ? FitInEdit(window) : 0;
     SaveSettings(dialog_settings, kSettingsFileName);
     EndDialog(window, 1);
 }
@@ -151,6 +203,10 @@ void OnCommand(HWND window, int id, int notification)
         break;
     case IDC_PLUGIN_ABOUT:
         OnPluginAbout(window);
+        break;
+    case IDC_FIT_PICTURES:
+        if (notification == BN_CLICKED)
+            OnFitTicked(window);
         break;
     default:
         break;

@@ -17,7 +17,8 @@ int LoadSettings(Settings& settings, const char* file_name, HINSTANCE module);
 // folder for a missing plug-in folder). 1 when read, 0 when missing.
 int LoadDialogSettings(Settings& settings, const char* file_name);
 
-// Writes the four lines. The old file is replaced only once every byte of the
+// Writes the four lines, and the Fit line after them when fit_percent is
+// not 0 or the file read had one. The old file is replaced only once every byte of the
 // new one is on the disk, so a failed write leaves it as it was. 1 when the
 // file now holds the record, else 0.
 int SaveSettings(const Settings& settings, const char* file_name);

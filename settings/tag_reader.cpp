@@ -30,10 +30,34 @@ void ReadTag(const char* begin, const char* name, const char* end, char* field, 
     CopyAtMost(field, value, static_cast<int>(length));
 }
 
+int ParseFitPercent(const char* text)
+{
+    if (*text == '\0')
+        return 0;
+    int value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9')
+            return 0;
+        value = value * 10 + (*p - '0');
+        if (value > 100)
+            return 0;
+    }
+    return value;
+}
+
 void ReadSettingsText(Settings& settings, const char* begin, const char* end)
 {
     ReadTag(begin, "Plugin", end, settings.plugin_folder, sizeof settings.plugin_folder);
     ReadTag(begin, "Picture", end, settings.picture_folder, sizeof settings.picture_folder);
     ReadTag(begin, "NG", end, settings.ng_words, sizeof settings.ng_words);
     ReadTag(begin, "OK", end, settings.ok_words, sizeof settings.ok_words);
+    static const char kFitOpening[] = "<Fit>";
+    if (FindBytes(begin, kFitOpening, sizeof kFitOpening - 1, end) != nullptr) {
+        // As large as the texts' fields, so that no run of leading zeros is
+        // cut into another number.
+        char fit[1024] = {};
+        ReadTag(begin, "Fit", end, fit, sizeof fit);
+        settings.fit_in_file = 1;
+        settings.fit_percent = ParseFitPercent(fit);
+    }
 }

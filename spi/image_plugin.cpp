@@ -8,6 +8,8 @@
 #include "spi/psd_decoder.h"
 #include "spi/stb_decoder.h"
 #include "spi/stb_signatures.h"
+#include "spi/tiff_decoder.h"
+#include "spi/webp_decoder.h"
 
 #include "mossfern_version.h"
 
@@ -27,6 +29,8 @@ const PictureFormat kFormats[] = {
     {SniffTga, ReadStbHeader, DecodeWithStb, nullptr, "*.tga", "TGA file"},
     {SniffPsd, ReadPsdHeader, DecodePsd, nullptr, "*.psd", "Photoshop file (composite)"},
     {SniffPnm, ReadStbHeader, DecodeWithStb, nullptr, "*.pnm;*.ppm;*.pgm", "Portable anymap (binary)"},
+    {SniffTiff, ReadTiffHeader, DecodeTiff, DecodeTiffToDib, "*.tif;*.tiff", "TIFF file (first page)"},
+    {SniffWebp, ReadWebpHeader, DecodeWebp, DecodeWebpToDib, "*.webp", "WebP file (first frame)"},
     {SniffJxl, ReadJxlHeader, DecodeJxl, nullptr, "*.jxl", "JPEG XL file"},
 };
 // clang-format on
@@ -35,7 +39,8 @@ const PictureFormat kFormats[] = {
 
 const PicturePlugin kImagePlugin = {
     "mossfern_image.spi",
-    "Mossfern image plug-in " MOSSFERN_VERSION_TEXT " (JPEG, PNG, GIF, BMP, TGA, PSD, PNM) by the Mossfern developers",
+    "Mossfern image plug-in " MOSSFERN_VERSION_TEXT
+    " (JPEG, PNG, GIF, BMP, TGA, PSD, PNM, TIFF, WebP, JPEG XL) by the Mossfern developers",
     {kFormats, sizeof kFormats / sizeof kFormats[0]},
     FormatAboutText,
 };

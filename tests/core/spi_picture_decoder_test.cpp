@@ -194,6 +194,48 @@ std::vector<unsigned char> JpegHeader(int width, int height)
     // clang-format on
 }
 
+// A little-endian grey TIFF of one strip claiming the given size: a
+// directory of the eight tags a reader needs, and one byte of pixels.
+std::vector<unsigned char> TiffHeader(unsigned width, unsigned height)
+{
+    std::vector<unsigned char> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 8, 0};
+    const auto put = [&](unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tiff.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    const auto entry = [&](unsigned tag, unsigned type, unsigned value) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(value, 4);
+    };
+    const unsigned pixels_at = 10 + 8 * 12 + 4;
+    entry(256, 4, width);
+    entry(257, 4, height);
+    entry(258, 3, 8);  // bits per sample
+    entry(259, 3, 1);  // no compression
+    entry(262, 3, 1);  // min-is-black
+    entry(273, 4, pixels_at);  // the strip's offset
+    entry(278, 4, height);  // rows per strip
+    entry(279, 4, 1);  // the strip's byte count
+    put(0, 4);
+    tiff.push_back(0);
+    return tiff;
+}
+
+// A lossless WebP whose VP8L chunk holds only its header: the signature
+// byte and the 14-bit sides less one, then the alpha and version bits.
+std::vector<unsigned char> WebpHeader(unsigned width, unsigned height)
+{
+    const unsigned bits = (width - 1) | ((height - 1) << 14);
+    // clang-format off
+    return {'R', 'I', 'F', 'F', 18, 0, 0, 0, 'W', 'E', 'B', 'P',
+            'V', 'P', '8', 'L', 5, 0, 0, 0,
+            0x2F, static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+            static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24), 0};
+    // clang-format on
+}
+
 // 16-bit PNM samples are big-endian; the picture must show their high bytes.
 // (Samples scaled up from 8 bits have equal bytes and cannot tell.)
 TEST(DecodePicture, SixteenBitPnmShowsTheHighByteOfEachSample)
@@ -275,6 +317,9 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         {JpegHeader(16385, 8), "JPEG one pixel too wide"},
         {JpegHeader(20000, 20000), "JPEG far too large"},
         {JpegHeader(16000, 16001), "JPEG over 256 megapixels"},
+        {TiffHeader(16385, 1), "TIFF one pixel too wide"},
+        {TiffHeader(16000, 16001), "TIFF over 256 megapixels"},
+        {WebpHeader(16384, 16384), "WebP over 256 megapixels"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -283,6 +328,22 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         PictureHeader header;
         EXPECT_EQ(ReadPictureHeader(kImagePlugin.formats, c.bytes.data(), c.bytes.size(), &header), SusieOutOfMemory)
             << c.what;
+    }
+}
+
+// Sides whose one strip holds 2 GiB or more: a 64-bit libtiff reads the
+// directory and the plug-in finds the picture too large (4); the 32-bit one
+// refuses the directory itself, as its strip size overflows (3). Refused
+// either way, before a pixel is decoded.
+TEST(DecodePicture, RefusesTiffSidesBeyondAnyStrip)
+{
+    const std::vector<unsigned char> cases[] = {TiffHeader(0x7FFFFFFF, 0x7FFFFFFF), TiffHeader(0xFFFFFFFF, 1)};
+    for (const std::vector<unsigned char>& bytes : cases) {
+        PictureHeader header;
+        const int result = ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header);
+        EXPECT_TRUE(result == SusieOutOfMemory || result == SusieBrokenData) << result;
+        Dib dib;
+        EXPECT_EQ(DecodeToDib(bytes, bytes.size(), &dib), result);
     }
 }
 

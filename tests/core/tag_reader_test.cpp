@@ -21,6 +21,8 @@ struct Exact {
     std::unique_ptr<char[]> block;
 };
 
+const char kFourLines[] = "<Plugin>P</Plugin>\r\n<Picture>D</Picture>\r\n<NG></NG>\r\n<OK></OK>\r\n";
+
 std::string Bytes(const char* text, size_t length)
 {
     return std::string(text, length);
@@ -69,6 +71,44 @@ TEST(ReadSettingsText, FindsEachElementAsTheFileFormatSays)
         EXPECT_STREQ(settings.picture_folder, c.picture) << c.what;
         EXPECT_STREQ(settings.ng_words, c.ng) << c.what;
         EXPECT_EQ(std::string(settings.ok_words), c.ok) << c.what;
+    }
+}
+
+TEST(ReadSettingsText, FitTakesAWholeNumberFromOneToAHundredAndAnythingElseIsOff)
+{
+    const std::string zeros(1000, '0');
+    const struct Case {
+        const char* what;
+        std::string file;
+        int percent;
+        int in_file;
+    } cases[] = {
+        {"no element", "<OK>x</OK>\r\n", 0, 0},
+        {"after the four lines", std::string(kFourLines) + "<Fit>50</Fit>\r\n", 50, 1},
+        {"the smallest", "<Fit>1</Fit>", 1, 1},
+        {"the largest", "<Fit>100</Fit>", 100, 1},
+        {"zero", "<Fit>0</Fit>", 0, 1},
+        {"past the largest", "<Fit>101</Fit>", 0, 1},
+        {"far past it", "<Fit>99999999999999999999</Fit>", 0, 1},
+        {"negative", "<Fit>-5</Fit>", 0, 1},
+        {"a sign", "<Fit>+5</Fit>", 0, 1},
+        {"a space", "<Fit> 5</Fit>", 0, 1},
+        {"a fraction", "<Fit>50.5</Fit>", 0, 1},
+        {"a trailing letter", "<Fit>50%</Fit>", 0, 1},
+        {"empty", "<Fit></Fit>", 0, 1},
+        {"leading zeros", "<Fit>007</Fit>", 7, 1},
+        {"leading zeros past any short field", "<Fit>" + zeros + "42</Fit>", 42, 1},
+        {"no closing tag", "<Fit>30", 30, 1},
+        {"the first of two", "<Fit>20</Fit><Fit>30</Fit>", 20, 1},
+        {"case-sensitive", "<fit>20</fit>", 0, 0},
+        {"full-width digits in Shift-JIS", "<Fit>\x82\x54\x82\x4f</Fit>", 0, 1},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        const Exact bytes(c.file);
+        ReadSettingsText(settings, bytes.begin(), bytes.end());
+        EXPECT_EQ(settings.fit_percent, c.percent) << c.what;
+        EXPECT_EQ(settings.fit_in_file, c.in_file) << c.what;
     }
 }
 

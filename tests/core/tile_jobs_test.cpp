@@ -149,4 +149,40 @@ TEST(TileJobs, StoreAndDrawBackOnOneThreadGivesThePicture)
     }
 }
 
+// A picture stored with alpha draws by it; one without copies, and Reset
+// forgets the mark with the rest.
+TEST(TileJobs, APictureWithAlphaIsBlendedOverTheCanvas)
+{
+    Picture picture(2, 1);
+    picture.source.pixels[0] = 0x00FF0000u;  // transparent red
+    picture.source.pixels[1] = 0x800000FFu;  // half-transparent blue
+    BlitJob job;
+    ASSERT_EQ(MakeStoreJob(picture.tiled, picture.source, 0, 0, 0, 0, job), 1);
+    RunBlitJob(job);
+    for (const int has_alpha : {0, 1}) {
+        SCOPED_TRACE(has_alpha);
+        picture.tiled.has_alpha = has_alpha;
+        Image32 canvas(2, 1);
+        canvas.FillRect(0xFF00C800u, 0, 0, 2, 1);  // green
+        ASSERT_EQ(MakeDrawJob(picture.tiled, canvas, 0, 0, 0, 0, 0, 0, job), 1);
+        EXPECT_EQ(job.op, has_alpha ? BlitOp::BlendAlpha : BlitOp::Copy);
+        RunBlitJob(job);
+        if (has_alpha) {
+            // The green under the hole (lowered by the one level that the
+            // blend's rounding toward minus infinity takes off a larger
+            // destination byte), and blue and green mixed half and half:
+            // 200 + floor(-200 x 129 / 256) = 99 of green, 255 x 129 / 256 =
+            // 128 of blue; the canvas's alpha stays.
+            EXPECT_EQ(canvas.pixels[0], 0xFF00C700u);
+            EXPECT_EQ(canvas.pixels[1], 0xFF006380u);
+        } else {
+            EXPECT_EQ(canvas.pixels[0], 0x00FF0000u);
+            EXPECT_EQ(canvas.pixels[1], 0x800000FFu);
+        }
+    }
+    picture.tiled.Free();
+    picture.tiled.Reset();
+    EXPECT_EQ(picture.tiled.has_alpha, 0);
+}
+
 }  // namespace

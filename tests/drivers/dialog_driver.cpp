@@ -62,24 +62,37 @@ std::string OwnerName(const Driver& driver, HWND window)
     return owner == driver.owner ? "driver" : "other";
 }
 
-// control <id> <class> <style> <extended style> <enabled 1/0> <text> <ANSI text>
+// The control's window rectangle in its dialog's client coordinates, as
+// "left top right bottom".
+std::string ClientRect(HWND control)
+{
+    RECT rect = {};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return Decimal(rect.left) + " " + Decimal(rect.top) + " " + Decimal(rect.right) + " " + Decimal(rect.bottom);
+}
+
+// control <id> <class> <style> <extended style> <enabled 1/0> <text> <ANSI text> <rectangle>
 void ReplyControl(HWND control)
 {
     Reply("control\t" + Decimal(GetDlgCtrlID(control)) + "\t" + HexUtf8(WindowClass(control)) + "\t" +
           Hex32(static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE))) + "\t" +
           Hex32(static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE))) + "\t" +
           (IsWindowEnabled(control) ? "1" : "0") + "\t" + HexUtf8(WindowTextW(control)) + "\t" +
-          HexBytes(WindowTextA(control)));
+          HexBytes(WindowTextA(control)) + "\t" + ClientRect(control));
 }
 
-// window <class> <style> <extended style> <enabled> <owner> <caption> <ANSI caption>
+// window <class> <style> <extended style> <enabled> <owner> <caption> <ANSI caption> <client width and height>
 void ReplyWindow(const Driver& driver, HWND window)
 {
+    RECT client = {};
+    GetClientRect(window, &client);
     Reply("window\t" + HexUtf8(WindowClass(window)) + "\t" +
           Hex32(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE))) + "\t" +
           Hex32(static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE))) + "\t" +
           (IsWindowEnabled(window) ? "1" : "0") + "\t" + OwnerName(driver, window) + "\t" +
-          HexUtf8(WindowTextW(window)) + "\t" + HexBytes(WindowTextA(window)));
+          HexUtf8(WindowTextW(window)) + "\t" + HexBytes(WindowTextA(window)) + "\t" + Decimal(client.right) + " " +
+          Decimal(client.bottom));
 }
 
 bool SaverRunning(const Driver& driver)
@@ -175,6 +188,30 @@ bool Click(Driver& driver, const Fields& fields)
     DWORD_PTR result = 0;
     const bool done = SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, kClickTimeoutMs, &result) != 0;
     Reply(done ? "clicked" : "blocked");
+    return true;
+}
+
+// checked <id>: checked <0, 1 or 2>, a button's check state.
+bool Checked(Driver& driver, const Fields& fields)
+{
+    HWND button = Control(driver, fields[1]);
+    if (!button)
+        return false;
+    Reply("checked\t" + Decimal(static_cast<long>(SendMessageW(button, BM_GETCHECK, 0, 0))));
+    return true;
+}
+
+// updown <id>: updown <buddy's id> <lowest> <highest>. The 16-bit range
+// message, as the 32-bit one answers through pointers into this process.
+bool UpDown(Driver& driver, const Fields& fields)
+{
+    HWND updown = Control(driver, fields[1]);
+    if (!updown)
+        return false;
+    const HWND buddy = reinterpret_cast<HWND>(SendMessageW(updown, UDM_GETBUDDY, 0, 0));
+    const LRESULT range = SendMessageW(updown, UDM_GETRANGE, 0, 0);
+    Reply("updown\t" + Decimal(buddy ? GetDlgCtrlID(buddy) : 0) + "\t" + Decimal(static_cast<short>(HIWORD(range))) +
+          "\t" + Decimal(static_cast<short>(LOWORD(range))));
     return true;
 }
 
@@ -414,6 +451,8 @@ const CommandEntry kCommands[] = {
     {L"type", 3, Type, true},
     {L"click", 2, Click, true},
     {L"press", 2, Press, true},
+    {L"checked", 2, Checked, true},
+    {L"updown", 2, UpDown, true},
     {L"select", 3, Select, true},
     {L"items", 2, Items, true},
     {L"escape", 1, Escape, true},

@@ -43,6 +43,8 @@ def _control(fields):
         "enabled": fields[5] == "1",
         "text": _text(fields[6]),
         "ansi": bytes.fromhex(fields[7]),
+        # (left, top, right, bottom) in the dialog's client coordinates
+        "rect": tuple(int(v) for v in fields[8].split()),
     }
 
 
@@ -55,6 +57,7 @@ def _window(fields):
         "owner": fields[5],
         "text": _text(fields[6]),
         "ansi": bytes.fromhex(fields[7]),
+        "client": tuple(int(v) for v in fields[8].split()),
     }
 
 
@@ -126,6 +129,15 @@ class DialogDriver:
         """Presses a button and waits for its handler; False when the handler
         did not return, i.e. it opened a modal window."""
         return self.command("click", control_id, timeout=60)[0][0] == "clicked"
+
+    def checked(self, control_id):
+        """A check box's state: 0 clear, 1 ticked."""
+        return int(self.command("checked", control_id)[0][1])
+
+    def updown(self, control_id):
+        """(the buddy's ID, the lowest value, the highest) of an up-down control."""
+        fields = self.command("updown", control_id)[0]
+        return int(fields[1]), int(fields[2]), int(fields[3])
 
     def press(self, control_id):
         """Presses a button without waiting (for buttons that open a window)."""

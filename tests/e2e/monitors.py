@@ -18,27 +18,24 @@ import rig
 TEST_RIG = os.path.join(rig.SOURCE, "tools", "test-rig")
 
 
-class TwoMonitors:
-    """The primary monitor of `primary` = (width, height) and a second one
-    of `second` beside it, on its `side` ("right" or "left"). `monitors`
-    holds both as X screen rectangles (x, y, width, height), the primary
-    first; `virtual_screen` is what Windows calls the virtual screen:
-    (left, top, width, height) with (0, 0) at the primary's corner."""
+class OwnRig:
+    """A display and a fresh Wine prefix and server of their own, made by
+    tools/test-rig with the settings in `env` (MOSSFERN_MONITORS,
+    MOSSFERN_DPI). While the block runs, everything the tests start (the
+    saver, the drivers, X input, screenshots) goes to its display and
+    prefix."""
 
-    def __init__(self, primary, second, side):
-        self.layout = "%dx%d %dx%d %s" % (primary + second + (side,))
+    def __init__(self, env):
+        self.env = env
         self.folder = None
         self.state = None
         self.saved = {}
         self.saved_prefix = rig.WINEPREFIX
-        self.monitors = []
-        self.virtual_screen = None
 
     def __enter__(self):
-        self.folder = tempfile.mkdtemp(prefix="mossfern-monitors-")
+        self.folder = tempfile.mkdtemp(prefix="mossfern-rig-")
         self.state = os.path.join(self.folder, "rig.env")
-        env = dict(os.environ, MOSSFERN_MONITORS=self.layout)
-        subprocess.run([TEST_RIG, "start", self.state], env=env, check=True, timeout=300,
+        subprocess.run([TEST_RIG, "start", self.state], env=dict(os.environ, **self.env), check=True, timeout=300,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
         with open(self.state) as stream:
             values = dict(line.strip().split("=", 1) for line in stream if "=" in line)
@@ -46,6 +43,34 @@ class TwoMonitors:
         os.environ["DISPLAY"] = values["DISPLAY"]
         os.environ["WINEPREFIX"] = values["WINEPREFIX"]
         rig.WINEPREFIX = values["WINEPREFIX"]
+        return self
+
+    def __exit__(self, *exc):
+        for name, value in self.saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        rig.WINEPREFIX = self.saved_prefix
+        subprocess.run([TEST_RIG, "stop", self.state], timeout=120,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class TwoMonitors(OwnRig):
+    """The primary monitor of `primary` = (width, height) and a second one
+    of `second` beside it, on its `side` ("right" or "left"). `monitors`
+    holds both as X screen rectangles (x, y, width, height), the primary
+    first; `virtual_screen` is what Windows calls the virtual screen:
+    (left, top, width, height) with (0, 0) at the primary's corner."""
+
+    def __init__(self, primary, second, side):
+        super().__init__({"MOSSFERN_MONITORS": "%dx%d %dx%d %s" % (primary + second + (side,))})
+        self.monitors = []
+        self.virtual_screen = None
+
+    def __enter__(self):
+        super().__enter__()
         self.monitors = x_monitors()
         primary = self.monitors[0]
         left = min(x for x, _, _, _ in self.monitors)
@@ -61,17 +86,6 @@ class TwoMonitors:
             raise RuntimeError("Wine shows %s, not the display's %d monitors %s" % (
                 shown, len(self.monitors), self.virtual_screen))
         return self
-
-    def __exit__(self, *exc):
-        for name, value in self.saved.items():
-            if value is None:
-                os.environ.pop(name, None)
-            else:
-                os.environ[name] = value
-        rig.WINEPREFIX = self.saved_prefix
-        subprocess.run([TEST_RIG, "stop", self.state], timeout=120,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def x_monitors():

@@ -51,3 +51,12 @@ def png_pattern(width, height, rgb_at):
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) +
             _chunk(b"IDAT", zlib.compress(rows)) + _chunk(b"IEND", b""))
+
+
+def png_rgba_pattern(width, height, rgba_at):
+    """An 8-bit RGBA PNG (straight alpha) whose pixel (x, y), y counted from
+    the top, has the colour and alpha rgba_at(x, y)."""
+    rows = b"".join(b"\0" + b"".join(bytes(rgba_at(x, y)) for x in range(width)) for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) +
+            _chunk(b"IDAT", zlib.compress(rows)) + _chunk(b"IEND", b""))

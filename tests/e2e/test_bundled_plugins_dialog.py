@@ -13,7 +13,7 @@ from dialog_fixtures import DialogTestCase, settings_bytes, write_settings
 ABOUT, LIST = 1007, 1005
 CREDITS = {
     "mossfern_image.spi": ["Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "giflib 5.2.1",
-                           "libjxl 0.7.0", "highway 1.0.3", "brotli 1.0.9"],
+                           "libtiff 4.5.0", "libwebp 1.2.4", "libjxl 0.7.0", "highway 1.0.3", "brotli 1.0.9"],
     "mossfern_heif.spi": ["Mossfern HEIF plug-in", "libheif 1.15.1 (GNU LGPL 3.0)",
                           "libde265 1.0.11 (GNU LGPL 3.0)", "dav1d 1.0.0 (BSD 2-clause)"],
 }

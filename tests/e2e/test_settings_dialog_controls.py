@@ -10,6 +10,9 @@ from dialog_fixtures import DialogTestCase, install_plugin, settings_bytes, writ
 
 DIALOG_STYLE = 0x80C800C8  # pop-up, caption, system menu, modal frame, set-font, fixed-system
 BUTTON, DEFAULT_BUTTON, EDIT, STATIC, LIST = 0x50010000, 0x50010001, 0x50810080, 0x50020000, 0x50210003
+CHECK_BOX = 0x50010003  # BS_AUTOCHECKBOX
+NUMBER_EDIT = EDIT | 0x2000  # ES_NUMBER
+UP_DOWN = 0x500000B6  # buddy, integer, right, arrow keys, no separators
 
 # ID, class, English text, Japanese text, English style, Japanese style, in
 # template order. Edit and list texts are what the fixture's settings give.
@@ -30,7 +33,15 @@ CONTROLS = [
     (1008, "Edit", "<plugins>", "<plugins>", EDIT, EDIT | ES_READONLY),
     (1009, "Button", "Browse", "参照", BUTTON, BUTTON),
     (-1, "Static", "SPI Path", "プラグインの場所", STATIC, STATIC),
+    (1010, "Button", "Shrink &large pictures to", "大きな画像を縮小(&L)", CHECK_BOX, CHECK_BOX),
+    (1011, "Edit", "", "", NUMBER_EDIT, NUMBER_EDIT),
+    (1012, "msctls_updown32", "", "", UP_DOWN, UP_DOWN),
+    (-1, "Static", "% of the screen", "% (画面比)", STATIC, STATIC),
 ]
+# With no Fit in the settings file the box is clear, and the number and its
+# arrows are off until it is ticked.
+OFF_WITHOUT_FIT = {1011, 1012}
+WS_DISABLED = 0x08000000
 
 PLUGIN_NAME = "Mixed.SPI"
 
@@ -76,11 +87,13 @@ class TestDialogControls(DialogTestCase):
                     self.assertEqual(control["id"], expected[0])
                     self.assertEqual(control["class"], expected[1])
                     self.assertEqual(control["text"], self.values.get(expected[text_column], expected[text_column]))
-                    self.assertEqual(control["style"], live_style(expected[1], expected[style_column]),
+                    off = expected[0] in OFF_WITHOUT_FIT
+                    self.assertEqual(control["style"],
+                                     live_style(expected[1], expected[style_column]) | (WS_DISABLED if off else 0),
                                      "%08x" % control["style"])
                     self.assertEqual(control["exstyle"] & WS_EX_CLIENTEDGE,
                                      WS_EX_CLIENTEDGE if expected[1] == "Edit" else 0)
-                    self.assertTrue(control["enabled"])
+                    self.assertEqual(control["enabled"], not off)
             self.check_typing(driver, read_only=japanese)
             self.assertTrue(driver.click(2))
             self.assertEqual(driver.wait_exit(), 0)

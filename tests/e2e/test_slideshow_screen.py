@@ -33,6 +33,23 @@ def bounding_box(shot, rgb):
     return None if top is None else (left, top, right, bottom)
 
 
+def lit_box(shot):
+    """(left, top, right, bottom), inclusive, of the pixels that are not
+    black; None when all are."""
+    left = top = right = bottom = None
+    row_bytes = shot.width * 3
+    for y in range(shot.height):
+        row = shot.pixels[y * row_bytes:(y + 1) * row_bytes].rstrip(b"\0")
+        if not row:
+            continue
+        x0, x1 = (len(row) - len(row.lstrip(b"\0"))) // 3, (len(row) - 1) // 3
+        left = x0 if left is None else min(left, x0)
+        right = x1 if right is None else max(right, x1)
+        top = y if top is None else top
+        bottom = y
+    return None if top is None else (left, top, right, bottom)
+
+
 def uniform(shot, box, rgb):
     """Whether every pixel of `box` has colour `rgb`."""
     left, top, right, bottom = box

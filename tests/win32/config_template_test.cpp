@@ -30,6 +30,7 @@ struct Control {
     short x, y, width, height;
     int id;
     WORD class_ordinal;  // 0 when the class is given by name
+    std::wstring class_name;
     std::wstring text;
     WORD creation_data_size;
 };
@@ -144,7 +145,7 @@ Template ParseTemplate(const BYTE* data)
         control.width = reader.Take<short>();
         control.height = reader.Take<short>();
         control.id = reader.Take<int>();
-        reader.TakeNameOrOrdinal(&control.class_ordinal);
+        control.class_name = reader.TakeNameOrOrdinal(&control.class_ordinal);
         control.text = reader.TakeNameOrOrdinal(&ordinal);
         control.creation_data_size = reader.Take<WORD>();
         reader.Skip(control.creation_data_size);
@@ -208,7 +209,7 @@ void ExpectFrame(const Template& dialog, const wchar_t* caption)
     EXPECT_EQ(dialog.x, 0);
     EXPECT_EQ(dialog.y, 0);
     EXPECT_EQ(dialog.width, 283);
-    EXPECT_EQ(dialog.height, 131);
+    EXPECT_EQ(dialog.height, 149);
     EXPECT_EQ(dialog.menu, L"");
     EXPECT_EQ(dialog.window_class, L"");
     EXPECT_EQ(dialog.caption, caption);
@@ -236,6 +237,9 @@ void ExpectControls(const Template& dialog, const std::vector<ExpectedControl>& 
         SCOPED_TRACE(testing::Message() << "control " << i << " (ID " << want.id << ")");
         EXPECT_EQ(actual.id, want.id);
         EXPECT_EQ(actual.class_ordinal, want.class_ordinal);
+        if (want.class_ordinal == 0) {
+            EXPECT_EQ(actual.class_name, L"MSCTLS_UPDOWN32");  // windres writes class names in capitals
+        }
         EXPECT_EQ(actual.text, want.text);
         EXPECT_EQ(actual.x, want.x);
         EXPECT_EQ(actual.y, want.y);
@@ -254,8 +258,8 @@ TEST_F(ConfigTemplateTest, English)
     ExpectFrame(dialog, L"Mossfern Setting");
     // clang-format off
     ExpectControls(dialog, {
-        {1, kButton, L"OK", 169, 110, 50, 14, 0x50010001},
-        {2, kButton, L"Cancel", 226, 110, 50, 14, 0x50010000},
+        {1, kButton, L"OK", 169, 128, 50, 14, 0x50010001},
+        {2, kButton, L"Cancel", 226, 128, 50, 14, 0x50010000},
         {1001, kEdit, L"", 7, 24, 216, 14, 0x50810080},
         {1002, kButton, L"&Browse", 227, 24, 50, 14, 0x50010000},
         {-1, kStatic, L"Use this folders picture.", 10, 11, 139, 8, 0x50020000},
@@ -270,6 +274,10 @@ TEST_F(ConfigTemplateTest, English)
         {1008, kEdit, L"", 60, 92, 163, 14, 0x50810080},
         {1009, kButton, L"Browse", 227, 92, 50, 14, 0x50010000},
         {-1, kStatic, L"SPI Path", 27, 96, 30, 8, 0x50020000},
+        {1010, kButton, L"Shrink &large pictures to", 7, 112, 112, 10, 0x50010003},  // auto check box
+        {1011, kEdit, L"", 121, 110, 32, 14, 0x50812080},  // digits only
+        {1012, 0, L"", 153, 110, 10, 14, 0x500000B6},  // up-down: buddy, int, right, arrows, no separators
+        {-1, kStatic, L"% of the screen", 157, 113, 70, 8, 0x50020000},
     });
     // clang-format on
 }
@@ -280,8 +288,8 @@ TEST_F(ConfigTemplateTest, Japanese)
     ExpectFrame(dialog, L"Mossfernの設定");
     // clang-format off
     ExpectControls(dialog, {
-        {1, kButton, L"OK", 169, 110, 50, 14, 0x50010001},
-        {2, kButton, L"キャンセル", 226, 110, 50, 14, 0x50010000},
+        {1, kButton, L"OK", 169, 128, 50, 14, 0x50010001},
+        {2, kButton, L"キャンセル", 226, 128, 50, 14, 0x50010000},
         {1001, kEdit, L"", 7, 24, 216, 14, 0x50810880},  // read-only
         {1002, kButton, L"参照(&B)", 227, 24, 50, 14, 0x50010000},
         {-1, kStatic, L"このフォルダにある画像を使う", 10, 11, 139, 8, 0x50020000},
@@ -296,6 +304,10 @@ TEST_F(ConfigTemplateTest, Japanese)
         {1008, kEdit, L"", 60, 92, 163, 14, 0x50810880},  // read-only
         {1009, kButton, L"参照", 227, 92, 50, 14, 0x50010000},
         {-1, kStatic, L"プラグインの場所", 7, 96, 53, 8, 0x50020000},
+        {1010, kButton, L"大きな画像を縮小(&L)", 7, 112, 112, 10, 0x50010003},
+        {1011, kEdit, L"", 121, 110, 32, 14, 0x50812080},
+        {1012, 0, L"", 153, 110, 10, 14, 0x500000B6},
+        {-1, kStatic, L"% (画面比)", 157, 113, 70, 8, 0x50020000},
     });
     // clang-format on
 }

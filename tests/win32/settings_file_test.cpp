@@ -191,6 +191,44 @@ TEST(SaveSettings, ARoundTripKeepsEveryField)
     EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Mossferncfg.txt"});
 }
 
+// What a run does with the file: the saver reads it with its defaults and
+// writes it back. A file from before Fit existed must come back as it was.
+TEST(SaveSettings, FitIsWrittenAfterTheFourLinesAndAFileWithoutItComesBackByteForByte)
+{
+    const std::string four =
+        "<Plugin>P:\\spi</Plugin>\r\n<Picture>D:\\photos</Picture>\r\n<NG>x</NG>\r\n<OK>y</OK>\r\n";
+    const struct Case {
+        const char* what;
+        std::string file;
+        std::string written;
+    } cases[] = {
+        {"no element", four, four},
+        {"a value", four + "<Fit>50</Fit>\r\n", four + "<Fit>50</Fit>\r\n"},
+        {"the largest", four + "<Fit>100</Fit>\r\n", four + "<Fit>100</Fit>\r\n"},
+        {"zero stays", four + "<Fit>0</Fit>\r\n", four + "<Fit>0</Fit>\r\n"},
+        {"leading zeros are written plainly", four + "<Fit>007</Fit>\r\n", four + "<Fit>7</Fit>\r\n"},
+        {"a value that is off is written as 0", four + "<Fit>abc</Fit>\r\n", four + "<Fit>0</Fit>\r\n"},
+        {"an element anywhere moves after the four", "<Fit>9</Fit>" + four, four + "<Fit>9</Fit>\r\n"},
+    };
+    ScratchFolder folder;
+    const std::string path = folder.Path("Mossferncfg.txt");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteWholeFile(path, c.file));
+        Settings settings;
+        ASSERT_EQ(LoadSettings(settings, path.c_str(), nullptr), 1) << c.what;
+        ASSERT_EQ(SaveSettings(settings, path.c_str()), 1) << c.what;
+        EXPECT_EQ(ReadWholeFile(path), c.written) << c.what;
+    }
+    // A record that never saw a file: 0 writes no element, any other value
+    // one after the four lines.
+    Settings record = Record("y", "x", "D:\\photos", "P:\\spi");
+    ASSERT_EQ(SaveSettings(record, path.c_str()), 1);
+    EXPECT_EQ(ReadWholeFile(path), four);
+    record.fit_percent = 25;
+    ASSERT_EQ(SaveSettings(record, path.c_str()), 1);
+    EXPECT_EQ(ReadWholeFile(path), four + "<Fit>25</Fit>\r\n");
+}
+
 TEST(SaveSettings, AWriteThatFailsKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
     ScratchFolder folder;

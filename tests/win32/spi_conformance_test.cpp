@@ -2,12 +2,12 @@
 // tests/spi_support/make_conformance.py (for mossfern_image.spi) or
 // make_heif_conformance.py (for mossfern_heif.spi) made at build time,
 // decoded by the real DLL (MOSSFERN_CONFORMANCE_PLUGIN) through GetPicture
-// and compared pixel by pixel with what libpng (through ImageMagick),
-// Pillow, djpeg, djxl, heif-convert or avifdec read from the same file.
-// Damaged files must give a result code or the same picture in every run,
-// whatever the heap and stack held before. MOSSFERN_CONFORMANCE_MINIMUM is
-// how many pictures the plug-in's manifest has at least, so that a lost
-// manifest fails.
+// and compared pixel by pixel with what libpng and libtiff (through
+// ImageMagick), tiff2rgba, Pillow, djpeg, dwebp, djxl, heif-convert or
+// avifdec read from the same file. Damaged files must give a result code or
+// the same picture in every run, whatever the heap and stack held before.
+// MOSSFERN_CONFORMANCE_MINIMUM is how many pictures the plug-in's manifest
+// has at least, so that a lost manifest fails.
 
 #include "common/local_block.h"
 #include "common/win32_handles.h"
