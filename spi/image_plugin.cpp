@@ -3,6 +3,7 @@
 #include "spi/about_text.h"
 #include "spi/gif_decoder.h"
 #include "spi/jpeg_decoder.h"
+#include "spi/jxl_decoder.h"
 #include "spi/png_decoder.h"
 #include "spi/psd_decoder.h"
 #include "spi/stb_decoder.h"
@@ -17,7 +18,8 @@ namespace {
 // Rows in the order of the info texts. The signatures exclude each other, so
 // the order of the sniffs does not matter: TGA has no magic number, but its
 // header check wants a colour-map type of 0 or 1 as the second byte, which
-// no other row's signature has.
+// no other row's signature has (JPEG XL's container begins 00 00 00 0C, an
+// image type of 0).
 // clang-format off
 const PictureFormat kFormats[] = {
     {SniffJpeg, ReadJpegHeader, DecodeJpeg, DecodeJpegToDib, "*.jpg;*.jpeg;*.jpe;*.jfif", "JPEG file"},
@@ -29,6 +31,7 @@ const PictureFormat kFormats[] = {
     {SniffPnm, ReadStbHeader, DecodeWithStb, nullptr, "*.pnm;*.ppm;*.pgm", "Portable anymap (binary)"},
     {SniffTiff, ReadTiffHeader, DecodeTiff, DecodeTiffToDib, "*.tif;*.tiff", "TIFF file (first page)"},
     {SniffWebp, ReadWebpHeader, DecodeWebp, DecodeWebpToDib, "*.webp", "WebP file (first frame)"},
+    {SniffJxl, ReadJxlHeader, DecodeJxl, nullptr, "*.jxl", "JPEG XL file"},
 };
 // clang-format on
 
@@ -37,7 +40,7 @@ const PictureFormat kFormats[] = {
 const PicturePlugin kImagePlugin = {
     "mossfern_image.spi",
     "Mossfern image plug-in " MOSSFERN_VERSION_TEXT
-    " (JPEG, PNG, GIF, BMP, TGA, PSD, PNM, TIFF, WebP) by the Mossfern developers",
+    " (JPEG, PNG, GIF, BMP, TGA, PSD, PNM, TIFF, WebP, JPEG XL) by the Mossfern developers",
     {kFormats, sizeof kFormats / sizeof kFormats[0]},
     FormatAboutText,
 };

@@ -1,19 +1,22 @@
-// The plug-in's portable decoding against independent decoders: the same
+// A plug-in's portable decoding against independent decoders: the same
 // conformance pictures as the Wine test of the real DLL
 // (tests/win32/spi_conformance_test.cpp), decoded here as GetPicture decodes
 // them (the header, then straight into the DIB's block) so that the native
 // build runs every colour type, depth and coding through the libraries under
-// AddressSanitizer and UndefinedBehaviorSanitizer.
+// AddressSanitizer and UndefinedBehaviorSanitizer. The plug-in is the one
+// whose ExportedPlugin the program links (spi/mossfern_image.cpp or
+// spi/mossfern_heif.cpp).
 
 #include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
-#include "spi/image_plugin.h"
 #include "spi/picture_decoder.h"
+#include "spi/picture_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -31,11 +34,18 @@ Decoded DecodeWith(const std::vector<unsigned char>& bytes, const PluginSettings
     Decoded decoded;
     std::unique_ptr<unsigned char[]> exact(new unsigned char[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
-    decoded.result = ReadPictureHeader(kImagePlugin.formats, exact.get(), bytes.size(), &decoded.header);
+    decoded.result = ReadPictureHeader(ExportedPlugin().formats, exact.get(), bytes.size(), &decoded.header);
     if (decoded.result != SusieSuccess)
         return decoded;
     const PixelWalk shown = OrientationWalk(decoded.header.orientation, decoded.header.width, decoded.header.height);
-    decoded.pixels.assign(DibBitsSize(shown.width, shown.height, decoded.header.bit_count), 0xA5);
+    // A header within the limits may still ask for more than a 32-bit
+    // process can give, where the plug-in's own block fails to allocate.
+    try {
+        decoded.pixels.assign(DibBitsSize(shown.width, shown.height, decoded.header.bit_count), 0xA5);
+    } catch (const std::bad_alloc&) {
+        decoded.result = SusieOutOfMemory;
+        return decoded;
+    }
     decoded.result = DecodePictureToDib(exact.get(), bytes.size(), decoded.header, settings, nullptr, nullptr,
                                         decoded.pixels.data());
     if (decoded.result != SusieSuccess)
@@ -58,6 +68,7 @@ TEST(ConformanceDecode, EveryPictureMatchesTheIndependentDecoder)
         SCOPED_TRACE(c.name);
         const Decoded decoded = Decode(ReadConformanceFile(c.name));
         ASSERT_EQ(decoded.result, SusieSuccess);
+        // The reference is the picture as shown, its orientation applied.
         const PixelWalk shown =
             OrientationWalk(decoded.header.orientation, decoded.header.width, decoded.header.height);
         EXPECT_EQ(shown.width, c.width);
@@ -68,7 +79,7 @@ TEST(ConformanceDecode, EveryPictureMatchesTheIndependentDecoder)
             EXPECT_TRUE(Decode(ReadConformanceFile(c.twin)).pixels == decoded.pixels) << "differs from " << c.twin;
         }
     }
-    EXPECT_GT(pictures, 50) << "no manifest in " << MOSSFERN_CONFORMANCE;
+    EXPECT_GE(pictures, MOSSFERN_CONFORMANCE_MINIMUM) << "no manifest in " << MOSSFERN_CONFORMANCE;
 }
 
 // Through the profile with colour profiles on, the stored numbers with them
@@ -77,6 +88,8 @@ TEST(ConformanceDecode, EveryPictureMatchesTheIndependentDecoder)
 // JPEG).
 TEST(ConformanceDecode, ColourPicturesMatchLcms2AndTheirStoredNumbersWhenOff)
 {
+    if (MOSSFERN_CONFORMANCE_COLOUR_MINIMUM == 0)
+        GTEST_SKIP() << "this plug-in's pictures carry no colour profiles yet";
     PluginSettings off;
     off.colour_profiles = false;
     int pictures = 0;
@@ -97,14 +110,15 @@ TEST(ConformanceDecode, ColourPicturesMatchLcms2AndTheirStoredNumbersWhenOff)
         ExpectMatchesBlindReference(c, c.bits, blind.pixels);
 
         DecodedPicture picture;
-        ASSERT_EQ(DecodePicture(kImagePlugin.formats, bytes.data(), bytes.size(), PluginSettings(), nullptr, &picture),
-                  SusieSuccess);
+        ASSERT_EQ(
+            DecodePicture(ExportedPlugin().formats, bytes.data(), bytes.size(), PluginSettings(), nullptr, &picture),
+            SusieSuccess);
         std::vector<unsigned char> written(DibBitsSize(c.width, c.height, c.bits));
         WriteDibPixels(written.data(), picture.bit_count, picture.pixels, picture.channels, picture.walk);
         ReleaseDecodedPicture(&picture);
         ExpectMatchesColourReference(c, c.bits, written);
     }
-    EXPECT_GE(pictures, 15) << "no colour cases in " << MOSSFERN_CONFORMANCE;
+    EXPECT_GE(pictures, MOSSFERN_CONFORMANCE_COLOUR_MINIMUM) << "no colour cases in " << MOSSFERN_CONFORMANCE;
 }
 
 TEST(ConformanceDecode, DamagedFilesGiveACodeOrTheSamePictureEveryRun)

@@ -28,9 +28,9 @@ TEST(CopyPluginInfo, GivesVersionNameAndOnePatternAndNamePerFormat)
         patterns += Info(number) + ";";
         ++pairs;
     }
-    EXPECT_EQ(pairs, 9);
+    EXPECT_EQ(pairs, 10);
     for (const char* extension : {"*.jpg;", "*.jpeg;", "*.png;", "*.gif;", "*.bmp;", "*.tga;", "*.psd;", "*.ppm;",
-                                  "*.pgm;", "*.pnm;", "*.tif;", "*.tiff;", "*.webp;"})
+                                  "*.pgm;", "*.pnm;", "*.tif;", "*.tiff;", "*.webp;", "*.jxl;"})
         EXPECT_NE(patterns.find(extension), std::string::npos) << extension;
     EXPECT_EQ(Info(2 + 2 * pairs), "");
     EXPECT_EQ(Info(-1), "");

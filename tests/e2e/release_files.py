@@ -44,7 +44,8 @@ def licences():
 
 def release_names():
     """Every file of the release, as the zip names them."""
-    return sorted(["Mossfern.scr", "mossfern_image.spi", "README.txt", "README-ja.txt", "LICENSE.txt"] +
+    return sorted(["Mossfern.scr", "mossfern_image.spi", "mossfern_heif.spi", "README.txt", "README-ja.txt",
+                   "LICENSE.txt"] +
                   list(licences()))
 
 

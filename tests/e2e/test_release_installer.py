@@ -1,13 +1,15 @@
 """The installer (make dist) in a fresh Wine prefix of the test's own: the
 silent per-user install, the saver started as Windows starts it from the
 value the install set, a newer version over it, the silent uninstall, the
-all-users install of an elevated start, and the first page in Japanese and
-in English."""
+all-users install of an elevated start, the first page in Japanese and in
+English, and the installed release showing a HEIC, an AVIF and a JPEG XL
+photo (through its two bundled plug-ins) in the full-screen show."""
 import os
 import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -35,6 +37,27 @@ MARGIN = (256, 192)
 
 def picture_colour(x, y):
     return x % 251, y % 241, (x // 64 * 37 + y // 64 * 59) % 256
+
+
+# One flat colour a format, so that a screenshot tells at once which
+# picture is on the screen; lossy coding moves a flat colour by a level or
+# two at most.
+FORMAT_COLOURS = {"fern.heic": (200, 40, 40), "fern.avif": (40, 180, 60), "fern.jxl": (50, 70, 210)}
+
+
+def write_encoded(name, size, colour):
+    """A picture of one colour, size[0] x size[1], encoded by the format's
+    own tool from a PNG."""
+    source = os.path.join(WORK, name + ".png")
+    # PNG24: heif-enc reads a one-colour palette PNG's indices as grey.
+    subprocess.run(["convert", "-size", "%dx%d" % size, "xc:rgb(%d,%d,%d)" % colour, "PNG24:" + source], check=True)
+    target = os.path.join(os.environ["HOME"], name)
+    encoders = {".heic": ["heif-enc", "-q", "90", "-o", target, source],
+                ".avif": ["avifenc", "--min", "0", "--max", "10", source, target],
+                ".jxl": ["cjxl", "-d", "0.5", source, target]}
+    subprocess.run(encoders[os.path.splitext(name)[1]], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    os.remove(source)
 
 
 def setUpModule():
@@ -218,6 +241,45 @@ class ReleaseInstallerTest(unittest.TestCase):
         self.assertEqual(reg_value(DESKTOP, "SCRNSAVE.EXE"), other)
         with open(rig.settings_path(), "rb") as stream:
             self.assertEqual(stream.read(), settings)
+
+    def test_installed_release_shows_heic_avif_and_jpeg_xl(self):
+        programs = os.path.join(rig.local_appdata(), "Programs", "Mossfern")
+        user_entry = "HKCU\\" + UNINSTALL
+        self.install(release_files.installer_path(), "/CurrentUser")
+        saver = self.assert_installed(programs, user_entry, release_files.VERSION, release_files.zip_path())
+        # The user's picture folder holds the three photos and nothing else.
+        for name in os.listdir(os.environ["HOME"]):
+            path = os.path.join(os.environ["HOME"], name)
+            if os.path.isfile(path):
+                os.remove(path)
+        screen = rig.screen_size()
+        picture = (screen[0] + MARGIN[0], screen[1] + MARGIN[1])
+        for name, colour in FORMAT_COLOURS.items():
+            write_encoded(name, picture, colour)
+        points = [(x, y) for x in range(7, screen[0], 131) for y in range(9, screen[1], 113)]
+        seen = set()
+
+        def showing():
+            shot = rig.Screenshot()
+            for name, colour in FORMAT_COLOURS.items():
+                if all(max(abs(a - b) for a, b in zip(shot.pixel(x, y), colour)) <= 3 for x, y in points):
+                    return name
+            return None
+
+        with rig.Program(saver, "/s") as run:
+            # Each photo fills the screen; the arrow key moves on to the next,
+            # and after each one the test waits for a photo not seen yet.
+            deadline = time.time() + 120
+            while len(seen) < len(FORMAT_COLOURS) and time.time() < deadline:
+                rig.wait_until(lambda: showing() not in seen | {None}, 15, interval=0.3)
+                name = showing()
+                if name:
+                    seen.add(name)
+                rig.key("Right")
+            rig.key("x")
+            self.assertEqual(run.wait(30), 0)
+        self.assertEqual(seen, set(FORMAT_COLOURS))
+        self.uninstall(user_entry, programs)
 
     def test_first_page_follows_the_system_language(self):
         shots = {}

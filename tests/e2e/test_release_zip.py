@@ -58,7 +58,7 @@ class ReleaseZipTest(unittest.TestCase):
 
     def test_binaries_are_the_builds_and_carry_the_version(self):
         numbers = tuple(int(part) for part in VERSION.split(".")) + (0,)
-        for name in ("Mossfern.scr", "mossfern_image.spi"):
+        for name in ("Mossfern.scr", "mossfern_image.spi", "mossfern_heif.spi"):
             with self.subTest(name):
                 with open(os.path.join(rig.BUILD, name), "rb") as stream:
                     self.assertEqual(self.files[name], stream.read(), "the release is older than the build: make dist")
@@ -69,6 +69,7 @@ class ReleaseZipTest(unittest.TestCase):
                 self.assertEqual(version_string(data, "OriginalFilename"), name)
         # The plug-in's about text, which hosts show as its version.
         self.assertIn(b"Mossfern image plug-in " + VERSION.encode() + b" (", self.files["mossfern_image.spi"])
+        self.assertIn(b"Mossfern HEIF plug-in " + VERSION.encode() + b" (", self.files["mossfern_heif.spi"])
 
     def test_texts_are_windows_text_with_the_version(self):
         for name in self.names:

@@ -17,7 +17,10 @@ and tiffcp makes their LZW, Deflate, PackBits, JPEG, tiled, planar and
 big-endian variants; ImageMagick (libtiff) reads the reference, checked
 against the picture meant, or libtiff's tiff2rgba where ImageMagick 6
 misreads. WebP files are made by cwebp, img2webp and webpmux; dwebp reads
-the reference (an animation's first frame as webpmux takes it out).
+the reference (an animation's first frame as webpmux takes it out). JPEG XL
+files are made by cjxl (lossy, lossless, alpha, grey, JPEGs stored
+losslessly with every EXIF orientation); their reference is djxl, libjxl's
+own decoder.
 
 FOLDER/manifest.txt lists one case a line:
     picture NAME WIDTH HEIGHT BITS TOLERANCE HIDDEN TWIN
@@ -1314,11 +1317,84 @@ def make_webp_suite():
         os.remove(webp_path(name))
 
 
+# ---------------------------------------------------------------- JPEG XL
+
+def djxl_case(name, bits, tolerance):
+    """djxl, libjxl's own decoder, writes the reference as a PNG, the
+    header's orientation applied."""
+    out = os.path.join(folder, name + ".djxl.png")
+    subprocess.run(["djxl", os.path.join(folder, name), out], check=True, capture_output=True)
+    size = subprocess.run(["identify", "-format", "%w %h", out], check=True, capture_output=True).stdout.split()
+    width, height = int(size[0]), int(size[1])
+    picture(name, width, height, bits, magick_rgba(out, width, height), tolerance, 1)
+    os.remove(out)
+
+
+def cjxl(name, source, *options):
+    target = os.path.join(folder, name)
+    subprocess.run(["cjxl", *options, source, target], check=True, capture_output=True)
+    with open(target, "rb") as f:
+        return f.read()
+
+
+def make_jxl_suite():
+    # 8-bit PNGs with no colour chunks, so that cjxl codes plain sRGB.
+    plain_png = ["-depth", "8", "-define", "png:exclude-chunks=gAMA,cHRM,bKGD,date,tIME"]
+    source = os.path.join(folder, "jxl_source.png")
+    subprocess.run(["convert", "-size", "67x45", "-seed", "5", "plasma:fractal", "-blur", "0x1", *plain_png,
+                    "PNG24:" + source], check=True)
+    see_through = os.path.join(folder, "jxl_source_alpha.png")
+    subprocess.run(["convert", source, "(", "-size", "67x45", "xc:black", "-fill", "white", "-draw",
+                    "ellipse 33,22 26,17 0,360", "-blur", "0x3", ")", "-alpha", "off", "-compose", "copy_opacity",
+                    "-composite", *plain_png, "PNG32:" + see_through], check=True)
+    grey = os.path.join(folder, "jxl_source_grey.png")
+    subprocess.run(["convert", source, "-colorspace", "gray", *plain_png, "-type", "Grayscale", "PNG:" + grey],
+                   check=True)
+
+    lossy = cjxl("jxl_lossy.jxl", source, "-d", "1.0")
+    assert lossy[:2] == b"\xff\x0a", "a bare codestream"
+    djxl_case("jxl_lossy.jxl", 24, 2)
+    cjxl("jxl_lossless.jxl", source, "-d", "0")
+    djxl_case("jxl_lossless.jxl", 24, 0)
+    cjxl("jxl_lossless_alpha.jxl", see_through, "-d", "0")
+    djxl_case("jxl_lossless_alpha.jxl", 32, 0)
+    cjxl("jxl_lossy_alpha.jxl", see_through, "-d", "1.0")
+    djxl_case("jxl_lossy_alpha.jxl", 32, 2)
+    cjxl("jxl_grey.jxl", grey, "-d", "0")
+    djxl_case("jxl_grey.jxl", 24, 0)
+    # A JPEG stored losslessly, in the container with its reconstruction
+    # data, decoded to pixels; the EXIF orientations go into the header.
+    stored = cjxl("jxl_stored_jpeg.jxl", os.path.join(folder, "jpeg_420.jpg"), "--lossless_jpeg=1")
+    assert stored[:12] == b"\0\0\0\x0cJXL \r\n\x87\n", "the container"
+    djxl_case("jxl_stored_jpeg.jxl", 24, 2)
+    fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
+    for orientation in range(1, 9):
+        name = f"jxl_orientation_{orientation}.jxl"
+        cjxl(name, os.path.join(fixtures, f"jpeg_orientation_{orientation}.jpg"), "--lossless_jpeg=1")
+        djxl_case(name, 24, 2)
+
+    broken("jxl_truncated_half.jxl", lossy[:len(lossy) // 2])
+    broken("jxl_truncated_header.jxl", lossy[:6])
+    broken("jxl_stored_truncated.jxl", stored[:len(stored) * 2 // 3])
+    garbage = bytearray(lossy)
+    for i in range(24, len(garbage), 5):
+        garbage[i] ^= 0x5A
+    broken("jxl_corrupt.jxl", bytes(garbage))
+    # The container's box sizes: one beyond the file, one of 64 bits.
+    beyond = bytearray(stored)
+    beyond[32:36] = b"\x7f\xff\xff\xf0"
+    broken("jxl_box_beyond_end.jxl", bytes(beyond))
+    broken("jxl_huge_box.jxl", stored[:32] + struct.pack(">I4sQ", 1, b"jxlp", 1 << 60) + stored[32:])
+    for name in (source, see_through, grey):
+        os.remove(name)
+
+
 make_png_suite()
 make_gif_suite()
 make_jpeg_suite()
 make_colour_suite()
 make_tiff_suite()
 make_webp_suite()
+make_jxl_suite()
 with open(os.path.join(folder, "manifest.txt"), "w") as f:
     f.write("\n".join(manifest) + "\n")

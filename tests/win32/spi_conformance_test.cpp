@@ -1,11 +1,15 @@
-// The bundled image plug-in against independent decoders: every picture that
-// tests/spi_support/make_conformance.py made at build time, decoded by the
-// real mossfern_image.spi through GetPicture and compared pixel by pixel
-// with what libpng and libtiff (through ImageMagick), tiff2rgba, Pillow,
-// djpeg or dwebp read from the same file, and the pictures with colour
-// profiles with what lcms2's own tificc makes of them. Damaged files must
-// give a result code or the same picture in every run, whatever the heap and
-// stack held before.
+// A bundled plug-in against independent decoders: every picture that
+// tests/spi_support/make_conformance.py (for mossfern_image.spi) or
+// make_heif_conformance.py (for mossfern_heif.spi) made at build time,
+// decoded by the real DLL (MOSSFERN_CONFORMANCE_PLUGIN) through GetPicture
+// and compared pixel by pixel with what libpng and libtiff (through
+// ImageMagick), tiff2rgba, Pillow, djpeg, dwebp, djxl, heif-convert or
+// avifdec read from the same file, and the pictures with colour profiles
+// with what lcms2's own tificc makes of them. Damaged files must give a
+// result code or the same picture in every run, whatever the heap and stack
+// held before. MOSSFERN_CONFORMANCE_MINIMUM (and _COLOUR_MINIMUM) is how
+// many pictures (with colour profiles) the plug-in's manifest has at least,
+// so that a lost manifest fails.
 
 #include "common/local_block.h"
 #include "common/win32_handles.h"
@@ -33,7 +37,7 @@ class SpiConformance : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        module_.Reset(LoadLibraryA(BundledPluginPath().c_str()));
+        module_.Reset(LoadLibraryA(BundledPluginPath(MOSSFERN_CONFORMANCE_PLUGIN).c_str()));
         get_picture_ = FindExport<GetPictureProc>(module_.Get(), "GetPicture");
         get_picture_info_ = FindExport<GetPictureInfoProc>(module_.Get(), "GetPictureInfo");
     }
@@ -42,10 +46,11 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE(get_picture_, nullptr) << BundledPluginPath();
+        ASSERT_NE(get_picture_, nullptr) << BundledPluginPath(MOSSFERN_CONFORMANCE_PLUGIN);
         ASSERT_NE(get_picture_info_, nullptr);
         cases_ = ReadConformanceCases();
-        ASSERT_GT(cases_.size(), 50u) << "no manifest in " << MOSSFERN_CONFORMANCE;
+        ASSERT_GT(cases_.size(), static_cast<std::size_t>(MOSSFERN_CONFORMANCE_MINIMUM))
+            << "no manifest in " << MOSSFERN_CONFORMANCE;
     }
 
     static Dib Decode(const std::vector<unsigned char>& bytes)
@@ -110,13 +115,15 @@ TEST_F(SpiConformance, EveryPictureMatchesTheIndependentDecoder)
             EXPECT_TRUE(twin.pixels == dib.pixels) << "differs from its twin " << c.twin;
         }
     }
-    EXPECT_GT(pictures, 50);
+    EXPECT_GE(pictures, MOSSFERN_CONFORMANCE_MINIMUM);
 }
 
 // With the plug-in's default settings (colour profiles applied): through the
 // profile, within 2 levels of lcms2's tificc on average and 6 at most.
 TEST_F(SpiConformance, ColourPicturesMatchLcms2)
 {
+    if (MOSSFERN_CONFORMANCE_COLOUR_MINIMUM == 0)
+        GTEST_SKIP() << "this plug-in's pictures carry no colour profiles yet";
     int pictures = 0;
     for (const ConformanceCase& c : cases_) {
         if (c.kind != "colour")
@@ -130,7 +137,7 @@ TEST_F(SpiConformance, ColourPicturesMatchLcms2)
         ASSERT_EQ(dib.bits, c.bits);
         ExpectMatchesColourReference(c, dib.bits, dib.pixels);
     }
-    EXPECT_GE(pictures, 15);
+    EXPECT_GE(pictures, MOSSFERN_CONFORMANCE_COLOUR_MINIMUM);
 }
 
 TEST_F(SpiConformance, DamagedFilesGiveACodeOrTheSamePictureEveryRun)

@@ -4,6 +4,7 @@
 #include "common/local_block.h"
 #include "common/win32_handles.h"
 #include "plugins/susie_exports.h"
+#include "tests/spi_support/about_box.h"
 #include "tests/spi_support/bundled_plugin.h"
 #include "tests/spi_support/picture_fixtures.h"
 
@@ -167,7 +168,7 @@ TEST_F(SpiImagePlugin, InfoTextsNameTheInterfaceThePluginAndEachFormat)
         EXPECT_GT(get_plugin_info_(number + 1, buffer, sizeof buffer), 0) << number + 1;
         number += 2;
     }
-    EXPECT_EQ(number, 20);
+    EXPECT_EQ(number, 22);
     EXPECT_EQ(get_plugin_info_(0, buffer, 3), 2);
     EXPECT_STREQ(buffer, "00");
 }
@@ -477,51 +478,18 @@ TEST_F(SpiImagePlugin, CorruptedCopiesGiveAnErrorCodeOrAConsistentPicture)
     }
 }
 
-// Catches the about box as it comes up on this thread and, once its dialog
-// has set its caption and text (a moment after activation), keeps both and
-// closes the box. The timer runs inside the box's own message loop.
-struct AboutBoxWatch {
-    HWND box;
-    std::string caption;
-    std::string text;
-};
-
-AboutBoxWatch about_box_watch;
-
-void CALLBACK ReadAndCloseAboutBox(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    char text[512];
-    GetWindowTextA(about_box_watch.box, text, sizeof text);
-    about_box_watch.caption = text;
-    // 0xFFFF is the message box's text control.
-    GetDlgItemTextA(about_box_watch.box, 0xFFFF, text, sizeof text);
-    about_box_watch.text = text;
-    PostMessageA(about_box_watch.box, WM_COMMAND, IDOK, 0);
-}
-
-LRESULT CALLBACK WatchForAboutBox(int code, WPARAM wparam, LPARAM lparam)
-{
-    if (code == HCBT_ACTIVATE && about_box_watch.box == nullptr) {
-        about_box_watch.box = reinterpret_cast<HWND>(wparam);
-        SetTimer(nullptr, 0, 200, ReadAndCloseAboutBox);
-    }
-    return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
 TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBox)
 {
-    const HHOOK hook = SetWindowsHookExA(WH_CBT, WatchForAboutBox, nullptr, GetCurrentThreadId());
-    ASSERT_NE(hook, nullptr);
-    EXPECT_EQ(configuration_dlg_(nullptr, 0), 0);
-    UnhookWindowsHookEx(hook);
-    EXPECT_EQ(about_box_watch.caption, kAboutCaption);
+    const AboutBox about = ShowAboutBox(configuration_dlg_);
+    EXPECT_EQ(about.result, 0);
+    EXPECT_EQ(about.caption, kAboutCaption);
     // The plug-in's name, then the libraries it is built on (the versions this
     // build pins), with the notice libjpeg's licence asks for.
     for (const char* credit : {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13",
                                "giflib 5.2.1", "libtiff 4.5.0", "libwebp 1.2.4", "stb_image", "Little CMS (lcms2) 2.14",
-                               "This software is based in part on the work of the Independent JPEG Group."})
-        EXPECT_NE(about_box_watch.text.find(credit), std::string::npos) << credit << " in " << about_box_watch.text;
+                               "This software is based in part on the work of the Independent JPEG Group.",
+                               "libjxl 0.7.0", "highway 1.0.3", "brotli 1.0.9"})
+        EXPECT_NE(about.text.find(credit), std::string::npos) << credit << " in " << about.text;
     EXPECT_EQ(configuration_dlg_(nullptr, 2), -1);
 }
 

@@ -1,0 +1,418 @@
+#!/usr/bin/python3
+"""Makes the HEIF plug-in's conformance pictures and what the formats' own
+tools read from each, at build time (nothing of it is kept in the
+repository).
+
+    make_heif_conformance.py FOLDER
+
+HEIC files come from heif-enc (libheif over x265), AVIF files from avifenc
+(libaom). What heif-enc cannot write (a grid of tiles, rotation, mirroring,
+a clean-aperture crop) is built here: the coded tiles and their properties
+are taken from heif-enc's own files and laid out anew around the item or
+property asked for. The references are heif-convert's reading of each HEIC
+file and avifdec's of each AVIF file, at 16 bits a sample and narrowed to
+the high byte, as the plug-in narrows. avifdec is asked for nearest-sample
+chroma upsampling, which is libheif's: its default smooths 4:2:0 chroma,
+which moves colours by up to a dozen levels at the edges.
+
+FOLDER/manifest.txt lists the cases in the format of make_conformance.py.
+"""
+
+import os
+import struct
+import subprocess
+import sys
+
+
+folder = sys.argv[1]
+os.makedirs(folder, exist_ok=True)
+manifest = []
+
+
+def path(name):
+    return os.path.join(folder, name)
+
+
+def write(name, data):
+    with open(path(name), "wb") as f:
+        f.write(data)
+
+
+def read(name):
+    with open(path(name), "rb") as f:
+        return f.read()
+
+
+def run(*command):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def magick_rgba(png):
+    """ImageMagick's reading at 16 bits a sample, the high byte kept."""
+    size = subprocess.run(["identify", "-format", "%w %h", png], check=True, capture_output=True).stdout.split()
+    width, height = int(size[0]), int(size[1])
+    out = subprocess.run(["convert", png, "-alpha", "on", "-endian", "MSB", "-depth", "16", "rgba:-"],
+                         check=True, capture_output=True).stdout
+    assert len(out) == width * height * 8, png
+    return width, height, bytes(out[i] for i in range(0, len(out), 2))
+
+
+def picture(name, reference_png, bits, tolerance):
+    width, height, rgba = magick_rgba(reference_png)
+    write(name + ".ref", rgba)
+    manifest.append(f"picture {name} {width} {height} {bits} {tolerance} 1 -")
+    return width, height
+
+
+def heic_reference(name, bits, tolerance=2):
+    out = path(name + ".heif-convert.png")
+    run("heif-convert", path(name), out)
+    size = picture(name, out, bits, tolerance)
+    os.remove(out)
+    return size
+
+
+def avif_reference(name, bits, tolerance=2, geometry=()):
+    """avifdec writes the coded picture as it is, leaving the file's
+    rotation, mirroring and crop to the viewer: `geometry` applies them
+    (ImageMagick's options, in the file's order)."""
+    out = path(name + ".avifdec.png")
+    run("avifdec", "-u", "nearest", "-d", "16", path(name), out)
+    if geometry:
+        run("convert", out, *geometry, "+repage", out)
+    size = picture(name, out, bits, tolerance)
+    os.remove(out)
+    return size
+
+
+def broken(name, data):
+    write(name, data)
+    manifest.append(f"broken {name}")
+
+
+# ---------------------------------------------------------------- sources
+
+def photo(name, width, height, seed, depth=8, alpha=False):
+    """A softened plasma fractal: smooth areas and fine detail, as a photo
+    looks to an encoder. With alpha, a soft-edged ellipse is opaque and the
+    corners clear, so both ends and the steps between are coded."""
+    out = path(name)
+    command = ["convert", "-size", f"{width}x{height}", "-seed", str(seed), "plasma:fractal", "-blur", "0x1"]
+    if alpha:
+        command += ["(", "-size", f"{width}x{height}", "xc:black", "-fill", "white", "-draw",
+                    f"ellipse {width // 2},{height // 2} {width * 2 // 5},{height * 2 // 5} 0,360", "-blur", "0x3",
+                    ")", "-alpha", "off", "-compose", "copy_opacity", "-composite"]
+    command += ["-depth", str(depth), out]
+    run(*command)
+    return out
+
+
+# ---------------------------------------------------------------- HEIF boxes
+
+def box(kind, payload):
+    return struct.pack(">I", 8 + len(payload)) + kind + payload
+
+
+def full_box(kind, version, flags, payload):
+    return box(kind, struct.pack(">I", (version << 24) | flags) + payload)
+
+
+def boxes(data, at=0, end=None):
+    """(type, payload start, payload end) of each box from `at` to `end`."""
+    end = len(data) if end is None else end
+    while at + 8 <= end:
+        size, kind = struct.unpack(">I4s", data[at:at + 8])
+        header = 8
+        if size == 1:
+            size = struct.unpack(">Q", data[at + 8:at + 16])[0]
+            header = 16
+        elif size == 0:
+            size = end - at
+        yield kind, at + header, at + size
+        at += size
+
+
+def child(data, start, end, kind):
+    """The payload (start, end) of the first `kind` box among the boxes
+    from `start` to `end`."""
+    for k, s, e in boxes(data, start, end):
+        if k == kind:
+            return s, e
+    raise ValueError(kind)
+
+
+def read_uint(data, at, size):
+    return int.from_bytes(data[at:at + size], "big") if size else 0
+
+
+class Coded:
+    """The primary image of a file heif-enc wrote: its item type, its
+    properties (boxes as stored, ispe among them) and its coded bytes."""
+
+    def __init__(self, data):
+        meta_start, meta_end = child(data, 0, len(data), b"meta")
+        meta = (meta_start + 4, meta_end)  # after the full box's version and flags
+        primary = struct.unpack(">H", data[child(data, *meta, b"pitm")[0] + 4:][:2])[0]
+        iinf = child(data, *meta, b"iinf")
+        iinf_version = data[iinf[0]]
+        entries_at = iinf[0] + (6 if iinf_version == 0 else 8)
+        for kind, s, e in boxes(data, entries_at, iinf[1]):
+            item, = struct.unpack(">H", data[s + 4:s + 6])
+            if item == primary:
+                self.item_type = data[s + 8:s + 12]
+        iprp = child(data, *meta, b"iprp")
+        ipco = child(data, *iprp, b"ipco")
+        properties = [data[s - 8:e] for kind, s, e in boxes(data, *ipco)]
+        ipma = child(data, *iprp, b"ipma")
+        version, flags = data[ipma[0]], read_uint(data, ipma[0] + 1, 3)
+        at = ipma[0] + 4
+        count, = struct.unpack(">I", data[at:at + 4])
+        at += 4
+        self.properties = []
+        for _ in range(count):
+            id_size = 2 if version < 1 else 4
+            item = read_uint(data, at, id_size)
+            at += id_size
+            associations = data[at]
+            at += 1
+            for _ in range(associations):
+                index_size = 2 if flags & 1 else 1
+                value = read_uint(data, at, index_size)
+                at += index_size
+                index = value & (0x7FFF if flags & 1 else 0x7F)
+                if item == primary and index:
+                    self.properties.append(properties[index - 1])
+        iloc = child(data, *meta, b"iloc")
+        version = data[iloc[0]]
+        at = iloc[0] + 4
+        offset_size, length_size = data[at] >> 4, data[at] & 15
+        base_size, index_size = data[at + 1] >> 4, (data[at + 1] & 15) if version else 0
+        at += 2
+        count = read_uint(data, at, 2 if version < 2 else 4)
+        at += 2 if version < 2 else 4
+        self.data = b""
+        for _ in range(count):
+            item = read_uint(data, at, 2 if version < 2 else 4)
+            at += 2 if version < 2 else 4
+            if version:
+                at += 2  # construction method: heif-enc stores in the file
+            at += 2  # data reference index
+            base = read_uint(data, at, base_size)
+            at += base_size
+            extents = read_uint(data, at, 2)
+            at += 2
+            for _ in range(extents):
+                at += index_size
+                offset = read_uint(data, at, offset_size)
+                at += offset_size
+                length = read_uint(data, at, length_size)
+                at += length_size
+                if item == primary:
+                    self.data += data[base + offset:base + offset + length]
+
+    def property(self, kind):
+        return next(p for p in self.properties if p[4:8] == kind)
+
+
+def ispe(width, height):
+    return full_box(b"ispe", 0, 0, struct.pack(">II", width, height))
+
+
+def heif_file(brand, items, primary, references=()):
+    """A HEIF file of `items`: (id, type, properties, data) each, the data
+    in one mdat; `references` are (type, from, [to...]). Every item but the
+    primary is hidden, as a grid's tiles are."""
+    ftyp = box(b"ftyp", brand + b"\0\0\0\0" + b"mif1" + brand)
+    hdlr = full_box(b"hdlr", 0, 0, b"\0\0\0\0pict" + b"\0" * 13)
+    pitm = full_box(b"pitm", 0, 0, struct.pack(">H", primary))
+    iinf = full_box(b"iinf", 0, 0, struct.pack(">H", len(items)) + b"".join(
+        full_box(b"infe", 2, 0 if item == primary else 1, struct.pack(">HH", item, 0) + kind + b"\0")
+        for item, kind, _, _ in items))
+    iref = full_box(b"iref", 0, 0, b"".join(
+        box(kind, struct.pack(">HH", source, len(targets)) + b"".join(struct.pack(">H", t) for t in targets))
+        for kind, source, targets in references)) if references else b""
+    all_properties = []
+    associations = b""
+    for item, _, properties, _ in items:
+        indices = []
+        for p in properties:
+            if p not in all_properties:
+                all_properties.append(p)
+            # Transformations and the decoder configuration are essential.
+            essential = p[4:8] in (b"hvcC", b"av1C", b"irot", b"imir", b"clap")
+            indices.append((0x80 if essential else 0) | (all_properties.index(p) + 1))
+        associations += struct.pack(">HB", item, len(indices)) + bytes(indices)
+    iprp = box(b"iprp", box(b"ipco", b"".join(all_properties)) +
+               full_box(b"ipma", 0, 0, struct.pack(">I", len(items)) + associations))
+
+    def iloc(base):
+        entries = b""
+        offset = base
+        for item, _, _, data in items:
+            entries += struct.pack(">HHHII", item, 0, 1, offset, len(data))
+            offset += len(data)
+        return full_box(b"iloc", 0, 0, bytes([0x44, 0x00]) + struct.pack(">H", len(items)) + entries)
+
+    def meta(base):
+        return full_box(b"meta", 0, 0, hdlr + pitm + iloc(base) + iinf + iref + iprp)
+
+    start = len(ftyp) + len(meta(0)) + 8
+    return ftyp + meta(start) + box(b"mdat", b"".join(data for _, _, _, data in items))
+
+
+def transformed(source, brand, transforms):
+    """The source's primary image with `transforms` (property boxes, in the
+    order they apply) after its own properties."""
+    coded = Coded(source)
+    return heif_file(brand, [(1, coded.item_type, coded.properties + transforms, coded.data)], 1)
+
+
+def grid(tiles, columns, rows, width, height, brand):
+    """A grid image of `tiles` (files heif-enc or avifenc wrote, row by
+    row), `width` x `height` shown of the tiles' whole area."""
+    coded = [Coded(t) for t in tiles]
+    items = [(1, b"grid", [ispe(width, height)],
+              struct.pack(">BBBBHH", 0, 0, rows - 1, columns - 1, width, height))]
+    for i, c in enumerate(coded):
+        items.append((2 + i, c.item_type, c.properties, c.data))
+    return heif_file(brand, items, 1, [(b"dimg", 1, [2 + i for i in range(len(coded))])])
+
+
+IROT_90 = box(b"irot", b"\x01")  # a quarter turn anticlockwise
+IMIR_VERTICAL = box(b"imir", b"\x00")  # mirrored about the vertical axis
+IMIR_HORIZONTAL = box(b"imir", b"\x01")
+
+
+def clap(width, height, horizontal_offset, vertical_offset):
+    """A clean aperture of width x height about the centre moved by the
+    offsets (whole pixels)."""
+    return box(b"clap", struct.pack(">iIiIiIiI", width, 1, height, 1, horizontal_offset, 1, vertical_offset, 1))
+
+
+# ---------------------------------------------------------------- HEIC
+
+def heic(name, source, *options):
+    run("heif-enc", "-q", "80", *options, "-o", path(name), source)
+    return read(name)
+
+
+def make_heic_suite():
+    plain = photo("source_96x64.png", 96, 64, 7)
+    deep = photo("source_96x64_16.png", 96, 64, 8, depth=16)
+    see_through = photo("source_96x64_alpha.png", 96, 64, 9, alpha=True)
+
+    base = heic("heic_8bit.heic", plain)
+    heic_reference("heic_8bit.heic", 24)
+    heic("heic_10bit.heic", deep, "-b", "10")
+    heic_reference("heic_10bit.heic", 24)
+    heic("heic_12bit.heic", deep, "-b", "12")
+    heic_reference("heic_12bit.heic", 24)
+    heic("heic_alpha.heic", see_through)
+    heic_reference("heic_alpha.heic", 32)
+    heic("heic_444.heic", plain, "-p", "chroma=444")
+    heic_reference("heic_444.heic", 24)
+
+    write("heic_rotated.heic", transformed(base, b"heic", [IROT_90]))
+    heic_reference("heic_rotated.heic", 24)
+    write("heic_mirrored.heic", transformed(base, b"heic", [IMIR_VERTICAL]))
+    heic_reference("heic_mirrored.heic", 24)
+    write("heic_cropped.heic", transformed(base, b"heic", [clap(60, 40, -6, 4)]))
+    heic_reference("heic_cropped.heic", 24)
+    write("heic_cropped_turned_mirrored.heic",
+          transformed(base, b"heic", [clap(60, 40, 6, -4), IROT_90, IMIR_HORIZONTAL]))
+    heic_reference("heic_cropped_turned_mirrored.heic", 24)
+
+    # A phone's photo: a grid of tiles, the last column and row cut short.
+    tiles = []
+    for i in range(6):
+        tile = photo(f"source_tile_{i}.png", 64, 64, 20 + i)
+        heic(f"tile_{i}.heic", tile)
+        tiles.append(read(f"tile_{i}.heic"))
+        os.remove(path(f"tile_{i}.heic"))
+    write("heic_grid.heic", grid(tiles, 3, 2, 180, 120, b"heic"))
+    heic_reference("heic_grid.heic", 24)
+
+    make_damaged("heic", base, Coded(base))
+
+
+# ---------------------------------------------------------------- AVIF
+
+def avif(name, source, *options):
+    run("avifenc", "--min", "10", "--max", "30", "-s", "8", *options, source, path(name))
+    return read(name)
+
+
+def make_avif_suite():
+    plain = photo("source_96x64.png", 96, 64, 7)
+    deep = photo("source_96x64_16.png", 96, 64, 8, depth=16)
+    see_through = photo("source_96x64_alpha.png", 96, 64, 9, alpha=True)
+
+    base = avif("avif_420_8bit.avif", plain, "-y", "420")
+    avif_reference("avif_420_8bit.avif", 24)
+    avif("avif_444_8bit.avif", plain, "-y", "444")
+    avif_reference("avif_444_8bit.avif", 24)
+    avif("avif_420_10bit.avif", deep, "-y", "420", "-d", "10")
+    avif_reference("avif_420_10bit.avif", 24)
+    avif("avif_444_10bit.avif", deep, "-y", "444", "-d", "10")
+    avif_reference("avif_444_10bit.avif", 24)
+    avif("avif_420_12bit.avif", deep, "-y", "420", "-d", "12")
+    avif_reference("avif_420_12bit.avif", 24)
+    avif("avif_alpha.avif", see_through, "-y", "420")
+    avif_reference("avif_alpha.avif", 32)
+    avif("avif_lossless.avif", plain, "-l")
+    avif_reference("avif_lossless.avif", 24, tolerance=0)
+    avif("avif_grid.avif", photo("source_128x128.png", 128, 128, 11), "-y", "420", "-g", "2x2")
+    avif_reference("avif_grid.avif", 24)
+    # irot 1 is a quarter turn anticlockwise; imir 0 swaps top and bottom,
+    # 1 left and right; the clean aperture cuts before both.
+    avif("avif_turned.avif", plain, "-y", "420", "--irot", "1")
+    avif_reference("avif_turned.avif", 24, geometry=["-rotate", "-90"])
+    avif("avif_mirrored.avif", plain, "-y", "420", "--imir", "0")
+    avif_reference("avif_mirrored.avif", 24, geometry=["-flip"])
+    avif("avif_cropped_turned_mirrored.avif", plain, "-y", "444", "--crop", "8,6,64,40", "--irot", "3",
+         "--imir", "1")
+    avif_reference("avif_cropped_turned_mirrored.avif", 24, geometry=["-crop", "64x40+8+6", "-rotate", "90", "-flop"])
+
+    make_damaged("avif", base, Coded(base))
+
+
+# ---------------------------------------------------------------- damage
+
+def make_damaged(kind, data, coded):
+    suffix = "." + kind
+    broken(kind + "_truncated_half" + suffix, data[:len(data) // 2])
+    broken(kind + "_truncated_to_boxes" + suffix, data[:len(data) - len(coded.data) + 10])
+    # The meta box claims more bytes than the file has, then fewer than its
+    # own header.
+    meta = data.index(b"meta") - 4
+    broken(kind + "_meta_too_long" + suffix, data[:meta] + struct.pack(">I", 0x7FFFFFF0) + data[meta + 4:])
+    broken(kind + "_meta_too_short" + suffix, data[:meta] + struct.pack(">I", 6) + data[meta + 4:])
+    # A box of size 1 whose 64-bit size runs far beyond the file.
+    ftyp_end = struct.unpack(">I", data[:4])[0]
+    broken(kind + "_huge_box" + suffix,
+           data[:ftyp_end] + struct.pack(">I4sQ", 1, b"free", 1 << 60) + data[ftyp_end:])
+    # Absurd and merely huge dimensions over the same few coded bytes.
+    properties = coded.properties
+    old = coded.property(b"ispe")
+    for label, width, height in (("absurd", 0x7FFFFFFF, 0x7FFFFFFF), ("zero", 0, 64),
+                                 ("huge", 16000, 16000), ("beyond_side", 20000, 100)):
+        broken(f"{kind}_{label}_size{suffix}", data.replace(old, ispe(width, height), 1))
+    # The coded picture overwritten with noise, and cut to a handful of bytes.
+    start = data.rindex(coded.data)
+    noise = bytes((i * 151 + 17) % 256 for i in range(len(coded.data) - 16))
+    broken(kind + "_coded_noise" + suffix, data[:start + 16] + noise)
+    broken(kind + "_item_beyond_end" + suffix, data[:start + 20])
+    # A grid that asks for more tiles than it names.
+    brand = b"heic" if kind == "heic" else b"avif"
+    broken(kind + "_grid_missing_tiles" + suffix,
+           heif_file(brand, [(1, b"grid", [ispe(640, 640)], struct.pack(">BBBBHH", 0, 0, 9, 9, 640, 640)),
+                             (2, coded.item_type, properties, coded.data)], 1, [(b"dimg", 1, [2])]))
+
+
+make_heic_suite()
+make_avif_suite()
+for name in os.listdir(folder):
+    if name.startswith("source_"):
+        os.remove(path(name))
+with open(path("manifest.txt"), "w") as f:
+    f.write("\n".join(manifest) + "\n")
