@@ -1,10 +1,14 @@
 #!/bin/sh
-# The bundled image plug-in against libjpeg-turbo's own djpeg: the time to
-# decode one 12-megapixel photo-like JPEG, by mossfern_image.spi under Wine
-# (GetPicture from the file to the finished DIB, timed inside the process;
-# its libjpeg-turbo is cross-built with the i386 SIMD) and by djpeg natively
-# (the whole run, output thrown away), best of nine each, in this one run.
-# Goal: a ratio of at most 1.3.
+# The bundled image plug-in against the libraries' own tools: the time to
+# decode one 12-megapixel photo-like picture, by mossfern_image.spi under
+# Wine (GetPicture from the file to the finished DIB, timed inside the
+# process; its libraries cross-built for i686, libjpeg-turbo with the i386
+# SIMD and libwebp with its SSE2 code) and by the tool natively (the whole
+# run, output thrown away), best of nine each, in this one run:
+#   JPEG          against libjpeg-turbo's djpeg
+#   TIFF (LZW)    against libtiff's tiffcp, writing the picture uncompressed
+#   WebP (lossy)  against libwebp's dwebp -ppm
+# Goal: a ratio of at most 1.3 for each.
 set -eu
 build=${MOSSFERN_BUILD:?}
 source=${MOSSFERN_SOURCE:?}
@@ -18,26 +22,45 @@ if [ ! -s "$photo" ]; then
   # areas with fine detail, neither flat nor noise.
   convert -size 4000x3000 -seed 12 plasma:fractal -blur 0x1 -quality 90 "$photo"
 fi
+tiff="$work/photo_4000x3000_lzw.tif"
+[ -s "$tiff" ] || convert "$photo" -compress LZW "$tiff"
+webp="$work/photo_4000x3000.webp"
+[ -s "$webp" ] || cwebp -quiet -q 80 "$photo" -o "$webp"
 
-best_djpeg=""
-run=0
-while [ $run -lt $runs ]; do
-  start=$(date +%s%N)
-  djpeg -outfile /dev/null "$photo"
-  end=$(date +%s%N)
-  time=$(( (end - start) / 1000 ))
-  if [ -z "$best_djpeg" ] || [ "$time" -lt "$best_djpeg" ]; then best_djpeg=$time; fi
-  run=$(( run + 1 ))
-done
+# The best wall time, in microseconds, of `runs` runs of the command given.
+native_best() {
+  best=""
+  run=0
+  while [ $run -lt $runs ]; do
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    time=$(( (end - start) / 1000 ))
+    if [ -z "$best" ] || [ "$time" -lt "$best" ]; then best=$time; fi
+    run=$(( run + 1 ))
+  done
+  echo "$best"
+}
 
 windows_path() { echo "Z:$1" | tr / '\\'; }
-result=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" \
-  "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$photo")" $runs | tr -d '\r')
-best_spi=${result%% *}
-size=${result#* }
 
-awk -v spi="$best_spi" -v djpeg="$best_djpeg" -v size="$size" -v runs="$runs" 'BEGIN {
-  djpeg_ms = djpeg / 1000
-  printf "JPEG %s decode, best of %d: mossfern_image.spi under Wine %.1f ms, djpeg (libjpeg-turbo) natively %.1f ms\n", size, runs, spi, djpeg_ms
-  printf "ratio spi/djpeg: %.2f (goal <= 1.3)\n", spi / djpeg_ms
-}'
+# compare LABEL FILE TOOL-NAME TOOL-COMMAND...
+compare() {
+  label=$1 file=$2 tool=$3
+  shift 3
+  best_tool=$(native_best "$@")
+  result=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" \
+    "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$file")" $runs | tr -d '\r')
+  awk -v spi="${result%% *}" -v native="$best_tool" -v size="${result#* }" -v runs="$runs" -v label="$label" \
+    -v tool="$tool" 'BEGIN {
+    native_ms = native / 1000
+    printf "%s %s decode, best of %d: mossfern_image.spi under Wine %.1f ms, %s natively %.1f ms\n", label, size, runs, spi, tool, native_ms
+    printf "ratio spi/%s: %.2f (goal <= 1.3)\n", tool, spi / native_ms
+  }'
+}
+
+compare JPEG "$photo" djpeg djpeg -outfile /dev/null "$photo"
+# tiffcp seeks back in what it writes, so it writes a real file.
+compare "TIFF (LZW)" "$tiff" tiffcp tiffcp -c none "$tiff" "$work/tiffcp_out.tif"
+rm -f "$work/tiffcp_out.tif"
+compare "WebP (lossy)" "$webp" dwebp dwebp -quiet -ppm "$webp" -o /dev/null

@@ -1,7 +1,7 @@
 // The bundled plug-in's road from the bytes of a picture file to the DIB it
 // hands over, and on into the saver's conversion: the header read, the
-// decode (libjpeg-turbo, libpng, giflib, the PSD reader and stb_image, all
-// built with the fuzz flags), the upright walk and the DIB writer, then
+// decode (libjpeg-turbo, libpng, giflib, libtiff, libwebp, the PSD reader
+// and stb_image, all built with the fuzz flags), the upright walk and the DIB writer, then
 // ConvertDibToImage32 with the sizes of both blocks, and the decode straight
 // into a DIB against the writer's.
 // The file and both DIB blocks are heap blocks of exactly their size, so a
@@ -20,6 +20,7 @@
 #include "imaging/dib_conversion.h"
 #include "imaging/image32.h"
 #include "spi/dib_writer.h"
+#include "spi/image_plugin.h"
 #include "spi/picture_decoder.h"
 
 namespace {
@@ -60,12 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file == nullptr)
         return 0;
     PictureHeader header;
-    if (ReadPictureHeader(file, size, &header) == 0 &&
+    if (ReadPictureHeader(kImagePlugin.formats, file, size, &header) == 0 &&
         static_cast<long long>(header.width) * header.height <= kFuzzedPixels) {
         if (header.width <= 0 || header.height <= 0 || header.orientation < 1 || header.orientation > 8)
             std::abort();
         DecodedPicture picture;
-        if (DecodePicture(file, size, nullptr, &picture) == 0) {
+        if (DecodePicture(kImagePlugin.formats, file, size, nullptr, &picture) == 0) {
             if (picture.bit_count != 24 && picture.bit_count != 32)
                 std::abort();
             CheckDib(file, size, header, picture);

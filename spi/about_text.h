@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-// The text of the plug-in's about box: its info-1 line, then the libraries
+// The text of the bundled image plug-in's about box: its info-1 line, then the libraries
 // that decode for it with their versions, and the notice that libjpeg's
 // licence asks every program built on it to show. Writes at most size - 1
 // characters and a NUL; returns the length of the whole text.

@@ -1,6 +1,7 @@
 #include "spi/gif_decoder.h"
 
 #include "plugins/susie_result.h"
+#include "spi/signature.h"
 
 #include <gif_lib.h>
 
@@ -149,6 +150,11 @@ int PaintFrame(const FirstFrame& frame, unsigned char* pixels, int channels)
 
 }  // namespace
 
+bool SniffGif(const unsigned char* data, std::size_t size)
+{
+    return StartsWith(data, size, "GIF87a", 6) || StartsWith(data, size, "GIF89a", 6);
+}
+
 int ReadGifHeader(const unsigned char* data, std::size_t size, StoredHeader* header)
 {
     GifSource source = {data, size, 0};
@@ -164,7 +170,7 @@ int ReadGifHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return SusieSuccess;
 }
 
-int DecodeGif(const unsigned char* data, std::size_t size, StoredPicture* picture)
+int DecodeGif(const unsigned char* data, std::size_t size, const ProgressHook*, StoredPicture* picture)
 {
     GifSource source = {data, size, 0};
     FirstFrame frame;

@@ -11,12 +11,16 @@
 // of the screen uncovered; both are shown see-through. A pixel whose index
 // lies beyond the colour table is black.
 
+// Whether the bytes begin with "GIF87a" or "GIF89a".
+bool SniffGif(const unsigned char* data, std::size_t size);
+
 // 0, or 3 for a header, colour table or first frame descriptor that is
 // broken or missing, 4 when memory runs out.
 int ReadGifHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels; 3 for LZW data that is broken or ends early, 4 when
 // memory runs out.
-int DecodeGif(const unsigned char* data, std::size_t size, StoredPicture* picture);
+// The hook is told only at the end, by the caller.
+int DecodeGif(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
 
 #endif

@@ -1,6 +1,8 @@
 #include "spi/jpeg_decoder.h"
 
 #include "plugins/susie_result.h"
+#include "spi/exif_orientation.h"
+#include "spi/signature.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -207,6 +209,11 @@ int StartDecoder(JpegDecoder* decoder, const unsigned char* data, std::size_t si
 
 }  // namespace
 
+bool SniffJpeg(const unsigned char* data, std::size_t size)
+{
+    return StartsWith(data, size, "\xFF\xD8\xFF", 3);
+}
+
 int ReadJpegHeader(const unsigned char* data, std::size_t size, StoredHeader* header)
 {
     JpegDecoder decoder = {};
@@ -217,6 +224,7 @@ int ReadJpegHeader(const unsigned char* data, std::size_t size, StoredHeader* he
         header->width = static_cast<int>(decoder.cinfo.image_width);
         header->height = static_cast<int>(decoder.cinfo.image_height);
         header->bit_count = 24;
+        header->orientation = ReadExifOrientation(data, size);
     }
     jpeg_destroy_decompress(&decoder.cinfo);
     return result;

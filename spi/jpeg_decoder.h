@@ -11,8 +11,13 @@
 // file that ends early is shown as far as it decodes, as libjpeg itself
 // does; the library's warnings are not shown anywhere.
 
-// 0, or 3 for a header the library refuses or a colour space or sampling it
-// cannot turn into red, green and blue, 4 when memory runs out.
+// Whether the bytes begin as a JPEG file does: a start-of-image marker and
+// the next marker's first byte.
+bool SniffJpeg(const unsigned char* data, std::size_t size);
+
+// 0 and the stored size and EXIF orientation (spi/exif_orientation.h), or 3
+// for a header the library refuses or a colour space or sampling it cannot
+// turn into red, green and blue, 4 when memory runs out.
 int ReadJpegHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels; 3 for data the library gives up on, 4 when memory runs

@@ -1,18 +1,18 @@
 #ifndef MOSSFERN_SPI_PICTURE_DECODER_H
 #define MOSSFERN_SPI_PICTURE_DECODER_H
 
-#include "spi/image_format.h"
+#include "spi/picture_format.h"
 #include "spi/picture_pixels.h"
 #include "spi/pixel_walk.h"
 
 #include <cstddef>
 
-// The bundled plug-in's decoding, free of Win32: from the bytes of a picture
-// file to the upright pixels that become its DIB. JPEG goes through
-// libjpeg-turbo, PNG through libpng, GIF through giflib, PSD through the
-// plug-in's own reader and BMP, TGA and PNM through stb_image. Every function
-// reads no byte at or beyond data + size, and answers a broken, truncated or
-// hostile file with one of the Susie result codes (plugins/susie_result.h).
+// A plug-in's decoding, free of Win32: from the bytes of a picture file to
+// the upright pixels that become its DIB, for the formats of the table it is
+// given (each row's own decoder reads the format; the steps here are the
+// same for all of them). Every function reads no byte at or beyond
+// data + size, and answers a broken, truncated or hostile file with one of
+// the Susie result codes (plugins/susie_result.h).
 
 // Pictures larger than these are refused as too large to hold (code 4)
 // before any pixel is decoded.
@@ -20,17 +20,18 @@ const int kMaxPictureSide = 16384;
 const long long kMaxPicturePixels = 256LL * 1000 * 1000;
 
 struct PictureHeader {
-    ImageFormat format;
+    const PictureFormat* format;  // the table's row that reads it
     int width;  // as stored in the file
     int height;
     int bit_count;  // of the DIB that DecodePicture delivers: 24, or 32 when the format can be see-through
-    int orientation;  // EXIF, 1 to 8; 1 for every format but JPEG
+    int orientation;  // EXIF, 1 to 8; 1 for a format that records none
 };
 
 // What the picture is, read from its headers without decoding the pixels.
-// 0 on success; 2 for an unknown format, 3 for a broken header or one the
-// decoder cannot follow, 4 for a picture too large.
-int ReadPictureHeader(const unsigned char* data, std::size_t size, PictureHeader* header);
+// 0 on success; 2 for a format not in `formats`, 3 for a broken header or
+// one the decoder cannot follow, 4 for a picture too large.
+int ReadPictureHeader(const PictureFormatTable& formats, const unsigned char* data, std::size_t size,
+                      PictureHeader* header);
 
 struct DecodedPicture {
     unsigned char* pixels;  // rows top-down as stored; owned, see ReleaseDecodedPicture
@@ -45,18 +46,20 @@ struct DecodedPicture {
 // data that is broken or ends early (a JPEG that ends early is shown as far
 // as it goes), 4 when memory runs out, 1 when the hook asked to stop, and
 // `picture` owns nothing.
-int DecodePicture(const unsigned char* data, std::size_t size, const ProgressHook* progress, DecodedPicture* picture);
+int DecodePicture(const PictureFormatTable& formats, const unsigned char* data, std::size_t size,
+                  const ProgressHook* progress, DecodedPicture* picture);
 
 void ReleaseDecodedPicture(DecodedPicture* picture);
 
 // Decodes the picture straight into the pixel block of its DIB: the shown
 // size, header.bit_count bits, rows bottom-up and padded as DibBitsSize
 // (spi/dib_writer.h) counts them. `header` is what ReadPictureHeader gave
-// for these bytes. A JPEG that needs no turn goes into the block row by row
-// as libjpeg-turbo decodes it, each group of rows once `gate` (which may be
-// none) lets it; every other picture through DecodePicture and the DIB
-// writer, once the gate lets the whole block be written. Results as
-// DecodePicture; the block's content is undefined after a failure.
+// for these bytes. An opaque picture that needs no turn, of a format whose
+// decoder can write a DIB (JPEG), goes into the block row by row as it
+// decodes, each group of rows once `gate` (which may be none) lets it; every
+// other picture through the format's decoder and the DIB writer, once the
+// gate lets the whole block be written. Results as DecodePicture; the
+// block's content is undefined after a failure.
 int DecodePictureToDib(const unsigned char* data, std::size_t size, const PictureHeader& header,
                        const ProgressHook* progress, const WriteGate* gate, unsigned char* bits);
 

@@ -27,13 +27,16 @@ struct WriteGate {
 // Waits at the gate; a null gate never waits.
 void PassWriteGate(const WriteGate* gate, const unsigned char* lowest);
 
-// A format's header as it concerns the DIB: the stored size, and 32 bits when
+// A format's header as it concerns the DIB: the stored size, 32 bits when
 // the format's pixels can be see-through (an alpha channel, a transparent
-// colour), else 24. GetPictureInfo reports the bits; GetPicture delivers them.
+// colour), else 24, and how the stored picture turns upright (EXIF
+// orientation, 1 to 8; 1 for formats that record none). GetPictureInfo
+// reports the bits; GetPicture delivers them.
 struct StoredHeader {
     int width;
     int height;
     int bit_count;
+    int orientation = 1;
 };
 
 // The pixels a decoder hands back, rows top-down as stored, `channels` bytes a

@@ -2,32 +2,31 @@
 
 #include <cstring>
 
-#include "mossfern_version.h"
-
 namespace {
 
-// clang-format off
-const char* const kInfoTexts[] = {
-    "00IN",
-    "Mossfern image plug-in " MOSSFERN_VERSION_TEXT " (JPEG, PNG, GIF, BMP, TGA, PSD, PNM) by the Mossfern developers",
-    "*.jpg;*.jpeg;*.jpe;*.jfif", "JPEG file",
-    "*.png", "PNG file",
-    "*.gif", "GIF file (first frame)",
-    "*.bmp;*.dib", "Windows bitmap",
-    "*.tga", "TGA file",
-    "*.psd", "Photoshop file (composite)",
-    "*.pnm;*.ppm;*.pgm", "Portable anymap (binary)",
-};
-// clang-format on
+// Text `number`, or none.
+const char* InfoText(const PicturePlugin& plugin, int number)
+{
+    if (number == 0)
+        return "00IN";
+    if (number == 1)
+        return plugin.title;
+    if (number < 2)
+        return nullptr;
+    const std::size_t row = static_cast<std::size_t>(number - 2) / 2;
+    if (row >= plugin.formats.count)
+        return nullptr;
+    const PictureFormat& format = plugin.formats.rows[row];
+    return number % 2 == 0 ? format.extensions : format.description;
+}
 
 }  // namespace
 
-int CopyPluginInfo(int number, char* buffer, int size)
+int CopyPluginInfo(const PicturePlugin& plugin, int number, char* buffer, int size)
 {
-    const int count = static_cast<int>(sizeof kInfoTexts / sizeof kInfoTexts[0]);
-    if (number < 0 || number >= count || buffer == nullptr || size <= 0)
+    const char* const text = InfoText(plugin, number);
+    if (text == nullptr || buffer == nullptr || size <= 0)
         return 0;
-    const char* text = kInfoTexts[number];
     std::size_t length = std::strlen(text);
     if (length > static_cast<std::size_t>(size - 1))
         length = static_cast<std::size_t>(size - 1);

@@ -1,6 +1,7 @@
 #include "spi/png_decoder.h"
 
 #include "plugins/susie_result.h"
+#include "spi/signature.h"
 
 #include <png.h>
 
@@ -96,6 +97,11 @@ bool SeeThrough(const PngReader& reader)
 
 }  // namespace
 
+bool SniffPng(const unsigned char* data, std::size_t size)
+{
+    return StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8);
+}
+
 int ReadPngHeader(const unsigned char* data, std::size_t size, StoredHeader* header)
 {
     PngReader reader;
@@ -111,7 +117,7 @@ int ReadPngHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return result;
 }
 
-int DecodePng(const unsigned char* data, std::size_t size, StoredPicture* picture)
+int DecodePng(const unsigned char* data, std::size_t size, const ProgressHook*, StoredPicture* picture)
 {
     PngReader reader;
     int result = Create(&reader, data, size);

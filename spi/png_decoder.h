@@ -12,11 +12,15 @@
 // grey of 1, 2 or 4 bits is scaled up to 8. Gamma and colour chunks are not
 // applied: the samples are shown as stored. libpng's warnings go nowhere.
 
+// Whether the bytes begin with PNG's eight-byte signature.
+bool SniffPng(const unsigned char* data, std::size_t size);
+
 // 0, or 3 for a signature or header libpng refuses, 4 when memory runs out.
 int ReadPngHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels; 3 for broken or missing data (libpng checks every
 // critical chunk's checksum and the compressed data), 4 when memory runs out.
-int DecodePng(const unsigned char* data, std::size_t size, StoredPicture* picture);
+// The hook is told only at the end, by the caller.
+int DecodePng(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
 
 #endif

@@ -1,6 +1,7 @@
 #include "spi/psd_decoder.h"
 
 #include "plugins/susie_result.h"
+#include "spi/signature.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,11 @@ void UndoWhiteBlend(unsigned char* pixels, std::size_t count)
 
 }  // namespace
 
+bool SniffPsd(const unsigned char* data, std::size_t size)
+{
+    return StartsWith(data, size, "8BPS", 4) && size >= 6 && data[4] == 0 && data[5] == 1;
+}
+
 int ReadPsdHeader(const unsigned char* data, std::size_t size, StoredHeader* header)
 {
     PsdLayout layout;
@@ -168,7 +174,7 @@ int ReadPsdHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return SusieSuccess;
 }
 
-int DecodePsd(const unsigned char* data, std::size_t size, StoredPicture* picture)
+int DecodePsd(const unsigned char* data, std::size_t size, const ProgressHook*, StoredPicture* picture)
 {
     PsdLayout layout;
     int result = ReadLayout(data, size, &layout);

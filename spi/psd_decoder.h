@@ -11,11 +11,16 @@
 // keep their high byte. Photoshop stores a see-through composite blended
 // onto white; the blend is undone, each colour kept within 0 to 255.
 
+// Whether the bytes begin with "8BPS" and the version 1 (big-endian);
+// version 2 is the large-document format, which the decoder does not read.
+bool SniffPsd(const unsigned char* data, std::size_t size);
+
 // 0, or 3 for a header of another kind or one that is broken.
 int ReadPsdHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels (3 channels, or 4 with alpha); 3 for data that is broken
 // or ends early, 4 when memory runs out.
-int DecodePsd(const unsigned char* data, std::size_t size, StoredPicture* picture);
+// The hook is told only at the end, by the caller.
+int DecodePsd(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
 
 #endif

@@ -104,7 +104,7 @@ int ReadStbHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return SusieSuccess;
 }
 
-int DecodeWithStb(const unsigned char* data, std::size_t size, StoredPicture* picture)
+int DecodeWithStb(const unsigned char* data, std::size_t size, const ProgressHook*, StoredPicture* picture)
 {
     ByteSource source{data, size, 0, nullptr, 0};
     const stbi_io_callbacks callbacks{ReadSource, SkipSource, AtEndOfSource};

@@ -13,7 +13,7 @@
 int ReadStbHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels; 3 for data that is broken or ends early, 4 when memory
-// runs out.
-int DecodeWithStb(const unsigned char* data, std::size_t size, StoredPicture* picture);
+// runs out. The hook is told only at the end, by the caller.
+int DecodeWithStb(const unsigned char* data, std::size_t size, const ProgressHook* progress, StoredPicture* picture);
 
 #endif

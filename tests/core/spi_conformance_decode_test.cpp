@@ -7,6 +7,7 @@
 
 #include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
+#include "spi/image_plugin.h"
 #include "spi/picture_decoder.h"
 #include "tests/spi_support/conformance_cases.h"
 
@@ -30,7 +31,7 @@ Decoded Decode(const std::vector<unsigned char>& bytes)
     Decoded decoded;
     std::unique_ptr<unsigned char[]> exact(new unsigned char[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
-    decoded.result = ReadPictureHeader(exact.get(), bytes.size(), &decoded.header);
+    decoded.result = ReadPictureHeader(kImagePlugin.formats, exact.get(), bytes.size(), &decoded.header);
     if (decoded.result != SusieSuccess)
         return decoded;
     const PixelWalk shown = OrientationWalk(decoded.header.orientation, decoded.header.width, decoded.header.height);
@@ -52,8 +53,10 @@ TEST(ConformanceDecode, EveryPictureMatchesTheIndependentDecoder)
         SCOPED_TRACE(c.name);
         const Decoded decoded = Decode(ReadConformanceFile(c.name));
         ASSERT_EQ(decoded.result, SusieSuccess);
-        EXPECT_EQ(decoded.header.width, c.width);
-        ASSERT_EQ(decoded.header.height, c.height);
+        const PixelWalk shown =
+            OrientationWalk(decoded.header.orientation, decoded.header.width, decoded.header.height);
+        EXPECT_EQ(shown.width, c.width);
+        ASSERT_EQ(shown.height, c.height);
         ASSERT_EQ(decoded.header.bit_count, c.bits);
         ExpectMatchesReference(c, c.bits, decoded.pixels);
         if (c.twin != "-") {

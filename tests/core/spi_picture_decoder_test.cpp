@@ -1,5 +1,6 @@
 #include "plugins/susie_result.h"
 #include "spi/dib_writer.h"
+#include "spi/image_plugin.h"
 #include "spi/picture_decoder.h"
 #include "tests/spi_support/picture_fixtures.h"
 
@@ -25,7 +26,7 @@ int DecodeToDib(const std::vector<unsigned char>& bytes, std::size_t size, Dib* 
     if (size)
         std::memcpy(exact.get(), bytes.data(), size);
     DecodedPicture picture;
-    const int result = DecodePicture(exact.get(), size, nullptr, &picture);
+    const int result = DecodePicture(kImagePlugin.formats, exact.get(), size, nullptr, &picture);
     if (result != SusieSuccess)
         return result;
     dib->info.assign(kDibHeaderSize, 0);
@@ -78,7 +79,7 @@ TEST(DecodePictureToDib, GivesTheDibOfTheDecodedPicture)
         Dib written;
         ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &written), SusieSuccess) << "input " << i;
         PictureHeader header;
-        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), SusieSuccess);
+        ASSERT_EQ(ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header), SusieSuccess);
         std::vector<unsigned char> bits(written.bits.size(), 0xA5);
         ASSERT_EQ(DecodePictureToDib(bytes.data(), bytes.size(), header, nullptr, nullptr, bits.data()), SusieSuccess);
         EXPECT_EQ(bits, written.bits) << "input " << i;
@@ -111,7 +112,7 @@ TEST(DecodePictureToDib, WritesNoByteBelowWhatTheGateLetThrough)
     for (const char* name : {"jpeg_baseline.jpg", "jpeg_progressive.jpg", "jpeg_grey.jpg", "png_rgba.png"}) {
         const std::vector<unsigned char> bytes = ReadFixture(name);
         PictureHeader header;
-        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), SusieSuccess) << name;
+        ASSERT_EQ(ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header), SusieSuccess) << name;
         std::vector<unsigned char> bits(DibBitsSize(header.width, header.height, header.bit_count), 0x5A);
         GateWatch watch = {&bits, bits.data() + bits.size(), 0, 0};
         const WriteGate gate = {WatchWrites, &watch};
@@ -152,7 +153,7 @@ TEST(ReadPictureHeader, GivesStoredSizeOrientationAndAlpha)
     for (const Case& c : cases) {
         const std::vector<unsigned char> bytes = ReadFixture(c.name);
         PictureHeader header;
-        ASSERT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), &header), SusieSuccess) << c.name;
+        ASSERT_EQ(ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header), SusieSuccess) << c.name;
         EXPECT_EQ(header.width, c.width) << c.name;
         EXPECT_EQ(header.height, c.height) << c.name;
         EXPECT_EQ(header.bit_count, c.bit_count) << c.name;
@@ -190,6 +191,48 @@ std::vector<unsigned char> JpegHeader(int width, int height)
             static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
             3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
             0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0};
+    // clang-format on
+}
+
+// A little-endian grey TIFF of one strip claiming the given size: a
+// directory of the eight tags a reader needs, and one byte of pixels.
+std::vector<unsigned char> TiffHeader(unsigned width, unsigned height)
+{
+    std::vector<unsigned char> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 8, 0};
+    const auto put = [&](unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tiff.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    const auto entry = [&](unsigned tag, unsigned type, unsigned value) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(value, 4);
+    };
+    const unsigned pixels_at = 10 + 8 * 12 + 4;
+    entry(256, 4, width);
+    entry(257, 4, height);
+    entry(258, 3, 8);  // bits per sample
+    entry(259, 3, 1);  // no compression
+    entry(262, 3, 1);  // min-is-black
+    entry(273, 4, pixels_at);  // the strip's offset
+    entry(278, 4, height);  // rows per strip
+    entry(279, 4, 1);  // the strip's byte count
+    put(0, 4);
+    tiff.push_back(0);
+    return tiff;
+}
+
+// A lossless WebP whose VP8L chunk holds only its header: the signature
+// byte and the 14-bit sides less one, then the alpha and version bits.
+std::vector<unsigned char> WebpHeader(unsigned width, unsigned height)
+{
+    const unsigned bits = (width - 1) | ((height - 1) << 14);
+    // clang-format off
+    return {'R', 'I', 'F', 'F', 18, 0, 0, 0, 'W', 'E', 'B', 'P',
+            'V', 'P', '8', 'L', 5, 0, 0, 0,
+            0x2F, static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+            static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24), 0};
     // clang-format on
 }
 
@@ -274,13 +317,33 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         {JpegHeader(16385, 8), "JPEG one pixel too wide"},
         {JpegHeader(20000, 20000), "JPEG far too large"},
         {JpegHeader(16000, 16001), "JPEG over 256 megapixels"},
+        {TiffHeader(16385, 1), "TIFF one pixel too wide"},
+        {TiffHeader(16000, 16001), "TIFF over 256 megapixels"},
+        {WebpHeader(16384, 16384), "WebP over 256 megapixels"},
     };
     // clang-format on
     for (const Case& c : cases) {
         Dib dib;
         EXPECT_EQ(DecodeToDib(c.bytes, c.bytes.size(), &dib), SusieOutOfMemory) << c.what;
         PictureHeader header;
-        EXPECT_EQ(ReadPictureHeader(c.bytes.data(), c.bytes.size(), &header), SusieOutOfMemory) << c.what;
+        EXPECT_EQ(ReadPictureHeader(kImagePlugin.formats, c.bytes.data(), c.bytes.size(), &header), SusieOutOfMemory)
+            << c.what;
+    }
+}
+
+// Sides whose one strip holds 2 GiB or more: a 64-bit libtiff reads the
+// directory and the plug-in finds the picture too large (4); the 32-bit one
+// refuses the directory itself, as its strip size overflows (3). Refused
+// either way, before a pixel is decoded.
+TEST(DecodePicture, RefusesTiffSidesBeyondAnyStrip)
+{
+    const std::vector<unsigned char> cases[] = {TiffHeader(0x7FFFFFFF, 0x7FFFFFFF), TiffHeader(0xFFFFFFFF, 1)};
+    for (const std::vector<unsigned char>& bytes : cases) {
+        PictureHeader header;
+        const int result = ReadPictureHeader(kImagePlugin.formats, bytes.data(), bytes.size(), &header);
+        EXPECT_TRUE(result == SusieOutOfMemory || result == SusieBrokenData) << result;
+        Dib dib;
+        EXPECT_EQ(DecodeToDib(bytes, bytes.size(), &dib), result);
     }
 }
 
@@ -293,6 +356,29 @@ TEST(DecodePicture, AnswersUnknownAndEmptyInput)
     // A header that fits but pixels that are missing altogether.
     const std::vector<unsigned char> bmp = BmpHeader(16, 16);
     EXPECT_EQ(DecodeToDib(bmp, bmp.size(), &dib), SusieBrokenData);
+}
+
+// The shared steps read only the table they are given, as a second plug-in's
+// would be: a PNG row alone knows no JPEG, and the row's decoder is the one
+// that runs.
+TEST(ReadPictureHeader, ReadsOnlyTheFormatsOfTheTableGiven)
+{
+    const PictureFormat& png = kImagePlugin.formats.rows[1];
+    ASSERT_STREQ(png.description, "PNG file");
+    const PictureFormatTable png_only = {&png, 1};
+    const std::vector<unsigned char> jpeg = ReadFixture("jpeg_baseline.jpg");
+    const std::vector<unsigned char> rgba = ReadFixture("png_rgba.png");
+    PictureHeader header;
+    EXPECT_EQ(ReadPictureHeader(png_only, jpeg.data(), jpeg.size(), &header), SusieUnknownFormat);
+    ASSERT_EQ(ReadPictureHeader(png_only, rgba.data(), rgba.size(), &header), SusieSuccess);
+    EXPECT_EQ(header.format, &png);
+    DecodedPicture picture;
+    ASSERT_EQ(DecodePicture(png_only, rgba.data(), rgba.size(), nullptr, &picture), SusieSuccess);
+    EXPECT_EQ(picture.channels, 4);
+    EXPECT_EQ(picture.walk.width, kFixtureWidth);
+    ReleaseDecodedPicture(&picture);
+    const PictureFormatTable empty = {nullptr, 0};
+    EXPECT_EQ(ReadPictureHeader(empty, rgba.data(), rgba.size(), &header), SusieUnknownFormat);
 }
 
 // A cut-off file must never pass for a picture that differs from the whole

@@ -1,3 +1,4 @@
+#include "spi/image_plugin.h"
 #include "spi/plugin_info.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 std::string Info(int number)
 {
     char buffer[1024];
-    const int length = CopyPluginInfo(number, buffer, sizeof buffer);
+    const int length = CopyPluginInfo(kImagePlugin, number, buffer, sizeof buffer);
     EXPECT_EQ(length, length > 0 ? static_cast<int>(std::strlen(buffer)) : 0) << number;
     return length > 0 ? std::string(buffer) : std::string();
 }
@@ -27,26 +28,42 @@ TEST(CopyPluginInfo, GivesVersionNameAndOnePatternAndNamePerFormat)
         patterns += Info(number) + ";";
         ++pairs;
     }
-    EXPECT_EQ(pairs, 7);
-    for (const char* extension :
-         {"*.jpg;", "*.jpeg;", "*.png;", "*.gif;", "*.bmp;", "*.tga;", "*.psd;", "*.ppm;", "*.pgm;", "*.pnm;"})
+    EXPECT_EQ(pairs, 9);
+    for (const char* extension : {"*.jpg;", "*.jpeg;", "*.png;", "*.gif;", "*.bmp;", "*.tga;", "*.psd;", "*.ppm;",
+                                  "*.pgm;", "*.pnm;", "*.tif;", "*.tiff;", "*.webp;"})
         EXPECT_NE(patterns.find(extension), std::string::npos) << extension;
     EXPECT_EQ(Info(2 + 2 * pairs), "");
     EXPECT_EQ(Info(-1), "");
+}
+
+// Another plug-in's table gives its own pairs, in its rows' order.
+TEST(CopyPluginInfo, GivesThePairsOfThePluginsOwnRows)
+{
+    const PictureFormat rows[2] = {
+        {nullptr, nullptr, nullptr, nullptr, "*.one", "First"},
+        {nullptr, nullptr, nullptr, nullptr, "*.two;*.2", "Second"},
+    };
+    const PicturePlugin plugin = {"other.spi", "Other plug-in", {rows, 2}, nullptr};
+    const char* const expected[] = {"00IN", "Other plug-in", "*.one", "First", "*.two;*.2", "Second", ""};
+    for (int number = 0; number < 7; ++number) {
+        char buffer[64] = "";
+        CopyPluginInfo(plugin, number, buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, expected[number]) << number;
+    }
 }
 
 TEST(CopyPluginInfo, CutsToTheBufferAndLeavesNoRoomAlone)
 {
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(CopyPluginInfo(0, buffer, 3), 2);
+    EXPECT_EQ(CopyPluginInfo(kImagePlugin, 0, buffer, 3), 2);
     EXPECT_STREQ(buffer, "00");
     EXPECT_EQ(buffer[3], 'x');
-    EXPECT_EQ(CopyPluginInfo(0, buffer, 5), 4);
+    EXPECT_EQ(CopyPluginInfo(kImagePlugin, 0, buffer, 5), 4);
     EXPECT_STREQ(buffer, "00IN");
     std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(CopyPluginInfo(0, buffer, 0), 0);
-    EXPECT_EQ(CopyPluginInfo(0, nullptr, 8), 0);
+    EXPECT_EQ(CopyPluginInfo(kImagePlugin, 0, buffer, 0), 0);
+    EXPECT_EQ(CopyPluginInfo(kImagePlugin, 0, nullptr, 8), 0);
     EXPECT_EQ(buffer[0], 'x');
 }
 

@@ -11,7 +11,13 @@ picture each one is meant to show is checked against ImageMagick (libpng) for
 PNG and Pillow for GIF before it is kept, and that reading is the reference.
 JPEG files are made by cjpeg (every sampling, progressive twins, arithmetic
 coding, restart markers, grey), Pillow (CMYK) and ImageMagick (YCCK); their
-reference is djpeg, libjpeg-turbo's own decoder.
+reference is djpeg, libjpeg-turbo's own decoder. TIFF files are written here
+uncompressed in every photometric kind, depth, alpha kind and orientation,
+and tiffcp makes their LZW, Deflate, PackBits, JPEG, tiled, planar and
+big-endian variants; ImageMagick (libtiff) reads the reference, checked
+against the picture meant, or libtiff's tiff2rgba where ImageMagick 6
+misreads. WebP files are made by cwebp, img2webp and webpmux; dwebp reads
+the reference (an animation's first frame as webpmux takes it out).
 
 FOLDER/manifest.txt lists one case a line:
     picture NAME WIDTH HEIGHT BITS TOLERANCE HIDDEN TWIN
@@ -480,8 +486,505 @@ def make_jpeg_suite():
     os.remove(source)
 
 
+# ---------------------------------------------------------------- TIFF
+
+TIFF_WIDTH, TIFF_HEIGHT = 37, 23
+SHORT, LONG = 3, 4
+
+
+def tiff_bytes(width, height, photometric, bits, samples, rows_per_strip=5, extra=None, orientation=None,
+               colormap=None, ink_set=None, subsampling=None, pixel_rows=None):
+    """An uncompressed little-endian TIFF in strips, written here tag by tag.
+    pixel_rows[y] holds the row's samples, already laid out as the file
+    stores them (without the bit packing); for YCbCr with subsampling the
+    "rows" are rows of sample blocks."""
+    packed_rows = []
+    for row in pixel_rows:
+        packed_rows.append(pack_row(row, bits) if bits < 8 else
+                           (b"".join(struct.pack("<H", s) for s in row) if bits == 16 else bytes(row)))
+    rows_per_unit = subsampling[1] if subsampling else 1
+    units_per_strip = rows_per_strip // rows_per_unit
+    strips = [b"".join(packed_rows[i:i + units_per_strip]) for i in range(0, len(packed_rows), units_per_strip)]
+    entries = [(256, LONG, [width]), (257, LONG, [height]), (258, SHORT, [bits] * samples), (259, SHORT, [1]),
+               (262, SHORT, [photometric]), (273, LONG, [0] * len(strips)), (277, SHORT, [samples]),
+               (278, LONG, [rows_per_strip]), (279, LONG, [len(s) for s in strips]), (284, SHORT, [1])]
+    if orientation is not None:
+        entries.append((274, SHORT, [orientation]))
+    if colormap is not None:
+        entries.append((320, SHORT, [c[0] for c in colormap] + [c[1] for c in colormap] + [c[2] for c in colormap]))
+    if ink_set is not None:
+        entries.append((332, SHORT, [ink_set]))
+    if extra is not None:
+        entries.append((338, SHORT, [extra]))
+    if subsampling is not None:
+        entries.append((530, SHORT, list(subsampling)))
+    entries.sort()
+    ifd_size = 2 + 12 * len(entries) + 4
+    # Values longer than 4 bytes go after the directory, then the strips.
+    at = 8 + ifd_size
+    blobs = []
+    layout = []
+    for tag, kind, values in entries:
+        size = (2 if kind == SHORT else 4) * len(values)
+        layout.append((tag, kind, values, at if size > 4 else None))
+        if size > 4:
+            at += size + (size & 1)
+    strip_at = at
+    offsets = []
+    for s in strips:
+        offsets.append(strip_at)
+        strip_at += len(s)
+    data = bytearray(b"II*\0" + struct.pack("<I", 8) + struct.pack("<H", len(entries)))
+    for tag, kind, values, where in layout:
+        if tag == 273:
+            values = offsets
+        fmt = "<" + ("H" if kind == SHORT else "I") * len(values)
+        packed = struct.pack(fmt, *values)
+        if where is None:
+            data += struct.pack("<HHI", tag, kind, len(values)) + packed.ljust(4, b"\0")
+        else:
+            data += struct.pack("<HHII", tag, kind, len(values), where)
+            blobs.append(packed + (b"\0" if len(packed) & 1 else b""))
+    data += struct.pack("<I", 0)
+    for b in blobs:
+        data += b
+    assert len(data) == offsets[0], "TIFF layout"
+    for s in strips:
+        data += s
+    return bytes(data)
+
+
+def oriented(rgba, width, height, orientation):
+    """The stored picture turned upright as the Orientation tag (the EXIF
+    orientation) says: the shown picture and its size."""
+    shown_w, shown_h = (height, width) if orientation >= 5 else (width, height)
+    source = {
+        1: lambda x, y: (x, y), 2: lambda x, y: (width - 1 - x, y), 3: lambda x, y: (width - 1 - x, height - 1 - y),
+        4: lambda x, y: (x, height - 1 - y), 5: lambda x, y: (y, x), 6: lambda x, y: (y, height - 1 - x),
+        7: lambda x, y: (width - 1 - y, height - 1 - x), 8: lambda x, y: (width - 1 - y, x)}[orientation]
+    out = bytearray()
+    for y in range(shown_h):
+        for x in range(shown_w):
+            sx, sy = source(x, y)
+            at = (sy * width + sx) * 4
+            out += rgba[at:at + 4]
+    return bytes(out), shown_w, shown_h
+
+
+def magick_tiff_rgba(path, through_libtiff_rgba=False):
+    """ImageMagick's reading (through libtiff) of the first page, turned
+    upright, 8 bits a sample. ImageMagick 6 takes grey of 2 and 4 bits as
+    min-is-black whatever the file says, and misreads subsampled YCbCr; for
+    such files libtiff's own tiff2rgba turns the page into plain RGBA first."""
+    if through_libtiff_rgba:
+        converted = path + ".rgba.tif"
+        subprocess.run(["tiff2rgba", "-c", "none", path, converted], check=True)
+        try:
+            return magick_tiff_rgba(converted)
+        finally:
+            os.remove(converted)
+    size = subprocess.run(["identify", "-format", "%[orientation] %w %h\n", path + "[0]"], check=True,
+                          capture_output=True, text=True).stdout.split()
+    out = subprocess.run(["convert", path + "[0]", "-auto-orient", "-depth", "8", "rgba:-"], check=True,
+                         capture_output=True).stdout
+    width, height = int(size[1]), int(size[2])
+    if size[0] in ("LeftTop", "RightTop", "RightBottom", "LeftBottom"):
+        width, height = height, width
+    assert len(out) == width * height * 4, path
+    return out, width, height
+
+
+def tiff_colour(x, y):
+    return ((x * 7 + y * 3) % 256, (x * 2 + y * 11 + 40) % 256, (255 - x * 5 - y) % 256)
+
+
+def tiff_alpha(x, y):
+    return (x * 13 + y * 29) % 256 if (x + y) % 5 else (0 if x % 2 else 255)
+
+
+def tiff_path(name):
+    return os.path.join(folder, name)
+
+
+def tiff_case(name, bits, intended=None, tolerance=0, hidden=1, twin="-", through_libtiff_rgba=False,
+              meant_tolerance=None):
+    """Keeps the case with ImageMagick's reading as its reference, once that
+    reading is checked against the picture meant (within `meant_tolerance`,
+    by default `tolerance`, the colour under alpha 0 only when `hidden`)."""
+    if meant_tolerance is None:
+        meant_tolerance = tolerance
+    reference, width, height = magick_tiff_rgba(tiff_path(name), through_libtiff_rgba)
+    if intended is not None:
+        shown, w, h = intended
+        assert (w, h) == (width, height), f"{name}: ImageMagick reads {width} x {height}"
+        for i in range(width * height):
+            theirs, ours = reference[4 * i:4 * i + 4], shown[4 * i:4 * i + 4]
+            worst = max(abs(a - b) for a, b in zip(theirs[:3], ours[:3])) if (hidden or ours[3]) else 0
+            assert theirs[3] == ours[3] and worst <= meant_tolerance, \
+                f"{name}: ImageMagick reads pixel {i} {tuple(theirs)}, meant {tuple(ours)}"
+    picture(name, width, height, bits, reference, tolerance, hidden, twin)
+
+
+def tiffcp(source, name, *options):
+    subprocess.run(["tiffcp", *options, tiff_path(source), tiff_path(name)], check=True)
+
+
+def make_tiff_suite():
+    w, h = TIFF_WIDTH, TIFF_HEIGHT
+    colours = [[tiff_colour(x, y) for x in range(w)] for y in range(h)]
+    rgb_rows = [[s for c in row for s in c] for row in colours]
+    rgb = b"".join(bytes(c) + b"\xff" for row in colours for c in row)
+
+    def save(name, data):
+        write(name, data)
+        return data
+
+    whole = save("tiff_rgb.tif", tiff_bytes(w, h, 2, 8, 3, pixel_rows=rgb_rows))
+    tiff_case("tiff_rgb.tif", 24, (rgb, w, h))
+    for label, options in {"lzw": ["-c", "lzw"], "lzw_predictor": ["-c", "lzw:2"], "deflate": ["-c", "zip"],
+                           "packbits": ["-c", "packbits"], "tiles": ["-c", "lzw", "-t", "-w", "16", "-l", "16"],
+                           "planar": ["-p", "separate", "-c", "zip"], "one_strip": ["-r", "1000", "-c", "lzw"],
+                           "big_endian": ["-B", "-c", "lzw"]}.items():
+        tiffcp("tiff_rgb.tif", f"tiff_rgb_{label}.tif", *options)
+        tiff_case(f"tiff_rgb_{label}.tif", 24, (rgb, w, h), twin="tiff_rgb.tif")
+
+    # 16 bits a sample, narrowed to 8 (by rounding, as ImageMagick narrows;
+    # libtiff rounds the same way).
+    rows16 = [[s * 256 + (x * 37) % 256 for x, s in enumerate(row)] for row in rgb_rows]
+    save("tiff_rgb_16bit.tif", tiff_bytes(w, h, 2, 16, 3, pixel_rows=rows16))
+    meant = b"".join(bytes(round(v / 257) for v in row[i:i + 3]) + b"\xff" for row in rows16
+                     for i in range(0, len(row), 3))
+    tiff_case("tiff_rgb_16bit.tif", 24, (meant, w, h), tolerance=1)
+    tiffcp("tiff_rgb_16bit.tif", "tiff_rgb_16bit_tiles.tif", "-c", "zip", "-t", "-w", "16", "-l", "16")
+    tiff_case("tiff_rgb_16bit_tiles.tif", 24, tolerance=1, twin="tiff_rgb_16bit.tif")
+
+    # Grey of every depth, min-is-black and min-is-white.
+    for bits in (1, 2, 4, 8, 16):
+        top = (1 << bits) - 1
+        grey = [[(x * 5 + y * 9) % (top + 1) if bits < 16 else (x * 1700 + y * 900) % 65536 for x in range(w)]
+                for y in range(h)]
+        for photometric, label in ((1, "min_is_black"), (0, "min_is_white")):
+            name = f"tiff_grey_{bits}bit_{label}.tif"
+            save(name, tiff_bytes(w, h, photometric, bits, 1, pixel_rows=grey))
+            meant = bytearray()
+            for row in grey:
+                for g in row:
+                    level = (g * 255 + top // 2) // top
+                    level = level if photometric == 1 else 255 - level
+                    meant += bytes([level] * 3) + b"\xff"
+            tiff_case(name, 24, (bytes(meant), w, h), tolerance=1 if bits == 16 else 0,
+                      through_libtiff_rgba=photometric == 0 and bits in (2, 4))
+    tiffcp("tiff_grey_8bit_min_is_black.tif", "tiff_grey_8bit_lzw_tiles.tif", "-c", "lzw", "-t", "-w", "32", "-l",
+           "16")
+    tiff_case("tiff_grey_8bit_lzw_tiles.tif", 24, twin="tiff_grey_8bit_min_is_black.tif")
+
+    # Palettes of 1, 2, 4 and 8 bits, 16-bit colour map entries.
+    for bits in (1, 2, 4, 8):
+        entries = 1 << bits
+        palette = [((i * 73) % 256, (i * 151 + 40) % 256, (255 - i * 29) % 256) for i in range(entries)]
+        indices = [[(x + 3 * y) % entries for x in range(w)] for y in range(h)]
+        name = f"tiff_palette_{bits}bit.tif"
+        save(name, tiff_bytes(w, h, 3, bits, 1, pixel_rows=indices,
+                              colormap=[tuple(c * 257 for c in p) for p in palette]))
+        meant = b"".join(bytes(palette[i]) + b"\xff" for row in indices for i in row)
+        tiff_case(name, 24, (meant, w, h))
+
+    # Alpha, unassociated (straight) and associated (the colours multiplied
+    # by it), 8 and 16 bits.
+    alpha = [[tiff_alpha(x, y) for x in range(w)] for y in range(h)]
+    straight_rows = [[s for x, c in enumerate(row) for s in c + (alpha[y][x],)] for y, row in enumerate(colours)]
+    straight = b"".join(bytes(c) + bytes([alpha[y][x]]) for y, row in enumerate(colours) for x, c in enumerate(row))
+    save("tiff_rgba_unassociated.tif", tiff_bytes(w, h, 2, 8, 4, extra=2, pixel_rows=straight_rows))
+    tiff_case("tiff_rgba_unassociated.tif", 32, (straight, w, h))
+    tiffcp("tiff_rgba_unassociated.tif", "tiff_rgba_unassociated_tiles.tif", "-c", "lzw:2", "-t", "-w", "16", "-l",
+           "16")
+    tiff_case("tiff_rgba_unassociated_tiles.tif", 32, twin="tiff_rgba_unassociated.tif")
+    rows16 = [[s * 257 for s in row] for row in straight_rows]
+    save("tiff_rgba_unassociated_16bit.tif", tiff_bytes(w, h, 2, 16, 4, extra=2, pixel_rows=rows16))
+    tiff_case("tiff_rgba_unassociated_16bit.tif", 32, (straight, w, h), twin="tiff_rgba_unassociated.tif")
+    premultiplied_rows = [[(s * row[i - i % 4 + 3] + 127) // 255 if i % 4 < 3 else s for i, s in enumerate(row)]
+                          for row in straight_rows]
+    save("tiff_rgba_associated.tif", tiff_bytes(w, h, 2, 8, 4, extra=1, pixel_rows=premultiplied_rows))
+    # Divided back, a colour under a low alpha is only as exact as the
+    # multiplied one could hold it.
+    meant = bytearray()
+    for row in premultiplied_rows:
+        for i in range(0, len(row), 4):
+            a = row[i + 3]
+            meant += bytes(min(255, (c * 255 + a // 2) // a) if a else 0 for c in row[i:i + 3]) + bytes([a])
+    tiff_case("tiff_rgba_associated.tif", 32, (bytes(meant), w, h), tolerance=1, hidden=0)
+
+    # CMYK (ink set 1), 8 bits.
+    cmyk_rows = [[s for x in range(w) for s in ((x * 9) % 256, (y * 11) % 256, (x * y) % 256, (x + y) * 3 % 256)]
+                 for y in range(h)]
+    save("tiff_cmyk.tif", tiff_bytes(w, h, 5, 8, 4, ink_set=1, pixel_rows=cmyk_rows))
+    meant = bytearray()
+    for row in cmyk_rows:
+        for i in range(0, len(row), 4):
+            c, m, yy, k = row[i:i + 4]
+            meant += bytes(round((255 - v) * (255 - k) / 255) for v in (c, m, yy)) + b"\xff"
+    tiff_case("tiff_cmyk.tif", 24, (bytes(meant), w, h), tolerance=1)
+    tiffcp("tiff_cmyk.tif", "tiff_cmyk_lzw.tif", "-c", "lzw")
+    tiff_case("tiff_cmyk_lzw.tif", 24, tolerance=1, twin="tiff_cmyk.tif")
+
+    # YCbCr, uncompressed: full resolution and chroma halved both ways, in
+    # blocks of 2 x 2 luma samples and one of each chroma.
+    def ycc(c):
+        r, g, b = c
+        y = 0.299 * r + 0.587 * g + 0.114 * b
+        return (round(y), max(0, min(255, round((b - y) / 1.772 + 128))), max(0, min(255, round((r - y) / 1.402 + 128))))
+
+    ycc_rows = [[s for c in row for s in ycc(c)] for row in colours]
+    save("tiff_ycbcr_1x1.tif", tiff_bytes(w, h, 6, 8, 3, subsampling=(1, 1), pixel_rows=ycc_rows))
+    tiff_case("tiff_ycbcr_1x1.tif", 24, (rgb, w, h), tolerance=2, meant_tolerance=3)
+    def rgb_of(y, cb, cr):
+        return tuple(max(0, min(255, round(v))) for v in (
+            y + 1.402 * (cr - 128), y - 0.344136 * (cb - 128) - 0.714136 * (cr - 128), y + 1.772 * (cb - 128)))
+
+    blocks = []
+    shared = {}
+    for by in range(0, h + 1 - h % 2, 2):
+        row = []
+        for bx in range(0, w + 1, 2):
+            if bx >= w + (w % 2):
+                break
+            lumas, cbs, crs = [], [], []
+            for dy in (0, 1):
+                for dx in (0, 1):
+                    x, y = min(bx + dx, w - 1), min(by + dy, h - 1)
+                    l, cb, cr = ycc(colours[y][x])
+                    lumas.append(l)
+                    cbs.append(cb)
+                    crs.append(cr)
+            row += lumas + [sum(cbs) // 4, sum(crs) // 4]
+            shared[(bx, by)] = (sum(cbs) // 4, sum(crs) // 4)
+        blocks.append(row)
+    meant = bytearray()
+    for y in range(h):
+        for x in range(w):
+            meant += bytes(rgb_of(ycc(colours[y][x])[0], *shared[(x - x % 2, y - y % 2)])) + b"\xff"
+    save("tiff_ycbcr_2x2.tif", tiff_bytes(w, h, 6, 8, 3, subsampling=(2, 2), rows_per_strip=6, pixel_rows=blocks))
+    # ImageMagick 6 misplaces subsampled chroma; libtiff's tiff2rgba reads it.
+    # The picture meant: each pixel's luma with its block's chroma.
+    tiff_case("tiff_ycbcr_2x2.tif", 24, (bytes(meant), w, h), tolerance=2, meant_tolerance=3,
+              through_libtiff_rgba=True)
+
+    # JPEG-in-TIFF: YCbCr (tiffcp's default for colour), RGB and grey; and a
+    # tiled one.
+    tiffcp("tiff_rgb.tif", "tiff_jpeg_ycbcr.tif", "-c", "jpeg:90", "-r", "16")
+    tiff_case("tiff_jpeg_ycbcr.tif", 24, tolerance=2)
+    tiffcp("tiff_rgb.tif", "tiff_jpeg_rgb.tif", "-c", "jpeg:r:90", "-r", "16")
+    tiff_case("tiff_jpeg_rgb.tif", 24, tolerance=2)
+    tiffcp("tiff_grey_8bit_min_is_black.tif", "tiff_jpeg_grey.tif", "-c", "jpeg:90", "-r", "16")
+    tiff_case("tiff_jpeg_grey.tif", 24, tolerance=2)
+    tiffcp("tiff_rgb.tif", "tiff_jpeg_tiles.tif", "-c", "jpeg:90", "-t", "-w", "16", "-l", "16")
+    tiff_case("tiff_jpeg_tiles.tif", 24, tolerance=2)
+
+    # Every orientation, the picture turned upright as for JPEG's EXIF tag;
+    # an alpha picture turned too.
+    for orientation in range(2, 9):
+        name = f"tiff_orientation_{orientation}.tif"
+        save(name, tiff_bytes(w, h, 2, 8, 3, orientation=orientation, pixel_rows=rgb_rows))
+        tiff_case(name, 24, oriented(rgb, w, h, orientation))
+    save("tiff_rgba_orientation_6.tif", tiff_bytes(w, h, 2, 8, 4, extra=2, orientation=6, pixel_rows=straight_rows))
+    tiff_case("tiff_rgba_orientation_6.tif", 32, oriented(straight, w, h, 6))
+
+    # Damaged files.
+    with open(tiff_path("tiff_rgb_lzw.tif"), "rb") as f:
+        lzw_file = f.read()
+    broken("tiff_truncated.tif", lzw_file[:len(lzw_file) // 2])
+    broken("tiff_truncated_header.tif", whole[:40])
+    bad_lzw = bytearray(lzw_file)
+    for i in range(16, len(bad_lzw) // 2, 3):
+        bad_lzw[i] ^= 0x5A
+    broken("tiff_bad_lzw.tif", bytes(bad_lzw))
+    # Strip offsets beyond the file's end.
+    far = bytearray(whole)
+    count = struct.unpack("<H", far[8:10])[0]
+    for i in range(count):
+        at = 10 + 12 * i
+        tag, kind, n, value = struct.unpack("<HHII", far[at:at + 12])
+        if tag == 273:
+            for j in range(n):
+                struct.pack_into("<I", far, value + 4 * j, 0x7FFFFF00 + j)
+    broken("tiff_bad_strip_offsets.tif", bytes(far))
+    # The directory's next pointer back to itself: a loop of pages.
+    loop = bytearray(whole)
+    struct.pack_into("<I", loop, 10 + 12 * count, 8)
+    broken("tiff_ifd_loop.tif", bytes(loop))
+    broken("tiff_ifd_beyond_end.tif", whole[:4] + struct.pack("<I", 0x7FFFFFF0) + whole[8:])
+    # JPEG-in-TIFF claiming 30 rows in strips of 20: the codestreams hold 16
+    # and 7 rows, and the rows they leave out must not show stale memory.
+    with open(tiff_path("tiff_jpeg_ycbcr.tif"), "rb") as f:
+        taller = bytearray(f.read())
+    order = "<" if taller[:2] == b"II" else ">"
+    ifd = struct.unpack(order + "I", taller[4:8])[0]
+    for i in range(struct.unpack(order + "H", taller[ifd:ifd + 2])[0]):
+        at = ifd + 2 + 12 * i
+        tag, kind = struct.unpack(order + "HH", taller[at:at + 4])
+        if tag in (257, 278):
+            struct.pack_into(order + ("H" if kind == SHORT else "I"), taller, at + 8, 30 if tag == 257 else 20)
+    broken("tiff_jpeg_short_strip.tif", bytes(taller))
+    # Sizes no picture has: 2^31 - 1 square, and a tall strip of a billion
+    # rows, one a strip, in a file of a few hundred bytes.
+    broken("tiff_absurd_size.tif", tiff_bytes(2147483647, 2147483647, 1, 8, 1, rows_per_strip=1,
+                                              pixel_rows=[[0]]))
+    broken("tiff_billion_strips.tif", tiff_bytes(1, 1000000000, 1, 8, 1, rows_per_strip=1, pixel_rows=[[0]] * 4))
+
+
+# ---------------------------------------------------------------- WebP
+
+def webp_path(name):
+    return os.path.join(folder, name)
+
+
+def dwebp_rgba(path):
+    """dwebp's reading, libwebp's own decoder: red, green, blue, alpha."""
+    out = subprocess.run(["dwebp", "-quiet", "-pam", path, "-o", "-"], check=True, capture_output=True).stdout
+    header, data = out.split(b"ENDHDR\n", 1)
+    fields = dict(line.split(b" ", 1) for line in header.split(b"\n")[1:] if b" " in line)
+    width, height = int(fields[b"WIDTH"]), int(fields[b"HEIGHT"])
+    assert int(fields[b"DEPTH"]) == 4 and len(data) == width * height * 4, path
+    return data, width, height
+
+
+def webp_case(name, bits, tolerance=0, source=None):
+    """Keeps the case with dwebp's reading as its reference; for a lossless
+    file that reading must be the source picture, exactly."""
+    reference, width, height = dwebp_rgba(webp_path(name))
+    if source is not None:
+        assert reference == source, f"{name}: dwebp reads another picture than the one encoded"
+    picture(name, width, height, bits, reference, tolerance)
+
+
+def webp_frames(path):
+    """webpmux's account of an animation: the canvas, and each frame's
+    offset and size."""
+    info = subprocess.run(["webpmux", "-info", path], check=True, capture_output=True, text=True).stdout
+    canvas = None
+    frames = []
+    for line in info.splitlines():
+        if line.startswith("Canvas size:"):
+            w, h = line.split(":")[1].split("x")
+            canvas = (int(w), int(h))
+        fields = line.split()
+        # "1:  21  13  no  6  4 ...": number, width, height, alpha, x, y
+        if fields and fields[0].rstrip(":").isdigit() and len(fields) > 5:
+            frames.append((int(fields[1]), int(fields[2]), int(fields[4]), int(fields[5])))
+    return canvas, frames
+
+
+def make_webp_suite():
+    w, h = 37, 23
+    colours = bytearray()
+    rgba = bytearray()
+    for y in range(h):
+        for x in range(w):
+            if (x // 6 + y // 5) % 2:
+                colour = (x * 6, 255 - y * 9, (x * y) % 256)
+            else:
+                colour = (220, 30 + x * 5, 90)
+            colours += bytes(colour)
+            rgba += bytes(colour) + bytes([(x * 13 + y * 29) % 256 if (x + y) % 5 else (0 if x % 2 else 255)])
+    opaque = bytes(b for i in range(w * h) for b in colours[3 * i:3 * i + 3] + b"\xff")
+    Image.frombytes("RGB", (w, h), bytes(colours)).save(webp_path("webp_source.png"))
+    Image.frombytes("RGBA", (w, h), bytes(rgba)).save(webp_path("webp_source_alpha.png"))
+
+    def cwebp(name, source, *options):
+        subprocess.run(["cwebp", "-quiet", *options, webp_path(source), "-o", webp_path(name)], check=True)
+
+    cwebp("webp_lossy.webp", "webp_source.png", "-q", "80")
+    webp_case("webp_lossy.webp", 24, tolerance=2)
+    cwebp("webp_lossy_sharp.webp", "webp_source.png", "-q", "95", "-sharp_yuv", "-f", "0", "-sns", "0")
+    webp_case("webp_lossy_sharp.webp", 24, tolerance=2)
+    cwebp("webp_lossy_alpha.webp", "webp_source_alpha.png", "-q", "80", "-alpha_q", "100", "-exact")
+    webp_case("webp_lossy_alpha.webp", 32, tolerance=2)
+    cwebp("webp_lossy_alpha_filtered.webp", "webp_source_alpha.png", "-q", "60", "-alpha_q", "50",
+          "-alpha_filter", "best", "-exact")
+    webp_case("webp_lossy_alpha_filtered.webp", 32, tolerance=2)
+    cwebp("webp_lossless.webp", "webp_source.png", "-lossless", "-exact")
+    webp_case("webp_lossless.webp", 24, source=opaque)
+    cwebp("webp_lossless_alpha.webp", "webp_source_alpha.png", "-lossless", "-exact")
+    webp_case("webp_lossless_alpha.webp", 32, source=bytes(rgba))
+    cwebp("webp_lossless_fast.webp", "webp_source_alpha.png", "-lossless", "-exact", "-z", "0")
+    webp_case("webp_lossless_fast.webp", 32, source=bytes(rgba))
+
+    # Animations: the first frame shows. One whose first frame fills the
+    # canvas, and one whose first frame is smaller than the canvas and placed
+    # on it, the rest see-through; the reference is that frame as webpmux
+    # takes it out and dwebp reads it, placed where webpmux says it goes.
+    frame_b = bytes(colours[::-1])
+    Image.frombytes("RGB", (w, h), frame_b).save(webp_path("webp_frame2.png"))
+    subprocess.run(["img2webp", "-lossless", webp_path("webp_source.png"), "-lossy", "-q", "70",
+                    webp_path("webp_frame2.png"), "-o", webp_path("webp_animated.webp")], check=True, capture_output=True)
+    subprocess.run(["webpmux", "-get", "frame", "1", webp_path("webp_animated.webp"), "-o",
+                    webp_path("webp_first.webp")], check=True, capture_output=True)
+    first, fw, fh = dwebp_rgba(webp_path("webp_first.webp"))
+    assert first == opaque and (fw, fh) == (w, h), "webp_animated.webp: webpmux gives another first frame"
+    picture("webp_animated.webp", w, h, 24, first)
+
+    small = Image.frombytes("RGB", (w, h), bytes(colours)).crop((3, 2, 24, 15))
+    small.save(webp_path("webp_small.png"))
+    cwebp("webp_small.webp", "webp_small.png", "-lossless", "-exact")
+    cwebp("webp_full.webp", "webp_frame2.png", "-q", "70")
+    subprocess.run(["webpmux", "-frame", webp_path("webp_small.webp"), "+100+6+4", "-frame",
+                    webp_path("webp_full.webp"), "+100+0+0", "-loop", "0", "-o", webp_path("webp_animated_offset.webp")],
+                   check=True, capture_output=True)
+    canvas, frames = webp_frames(webp_path("webp_animated_offset.webp"))
+    assert canvas == (w, h) and frames[0][0:2] == small.size, f"webp_animated_offset.webp: {canvas} {frames}"
+    subprocess.run(["webpmux", "-get", "frame", "1", webp_path("webp_animated_offset.webp"), "-o",
+                    webp_path("webp_first.webp")], check=True, capture_output=True)
+    first, fw, fh = dwebp_rgba(webp_path("webp_first.webp"))
+    _, _, x0, y0 = frames[0]
+    assert (fw, fh, x0, y0) == small.size + (6, 4), f"webp_animated_offset.webp: first frame {frames[0]}"
+    placed = bytearray(w * h * 4)
+    for y in range(fh):
+        at = ((y0 + y) * w + x0) * 4
+        placed[at:at + fw * 4] = first[y * fw * 4:(y + 1) * fw * 4]
+    picture("webp_animated_offset.webp", w, h, 32, bytes(placed))
+
+    # Damaged files.
+    with open(webp_path("webp_lossy.webp"), "rb") as f:
+        lossy = f.read()
+    with open(webp_path("webp_lossless_alpha.webp"), "rb") as f:
+        lossless = f.read()
+    with open(webp_path("webp_lossy_alpha.webp"), "rb") as f:
+        extended = f.read()
+    with open(webp_path("webp_animated_offset.webp"), "rb") as f:
+        animated = f.read()
+    broken("webp_truncated_lossy.webp", lossy[:len(lossy) * 2 // 3])
+    broken("webp_truncated_lossless.webp", lossless[:len(lossless) // 2])
+    broken("webp_riff_size_too_large.webp", lossy[:4] + struct.pack("<I", len(lossy) * 4) + lossy[8:])
+    garbage = bytearray(lossy)
+    for i in range(40, len(garbage), 5):
+        garbage[i] ^= 0x3C
+    broken("webp_corrupt_lossy.webp", bytes(garbage))
+    garbage = bytearray(lossless)
+    for i in range(30, len(garbage), 4):
+        garbage[i] ^= 0xC3
+    broken("webp_corrupt_lossless.webp", bytes(garbage))
+    # A canvas of 16384 x 16384 and one of 2^24 x 2^24 around a small
+    # picture: sizes its frame does not have.
+    for label, side in (("large", 16384), ("absurd", 1 << 24)):
+        canvas_bytes = bytearray(extended)
+        assert canvas_bytes[12:16] == b"VP8X"
+        canvas_bytes[24:27] = struct.pack("<I", side - 1)[:3]
+        canvas_bytes[27:30] = struct.pack("<I", side - 1)[:3]
+        broken(f"webp_{label}_canvas.webp", bytes(canvas_bytes))
+    # The first frame moved beyond the canvas's right edge.
+    beyond = bytearray(animated)
+    anmf = beyond.index(b"ANMF")
+    beyond[anmf + 8:anmf + 11] = struct.pack("<I", 200)[:3]
+    broken("webp_frame_beyond_canvas.webp", bytes(beyond))
+    for name in ("webp_source.png", "webp_source_alpha.png", "webp_frame2.png", "webp_small.png", "webp_small.webp",
+                 "webp_full.webp", "webp_first.webp"):
+        os.remove(webp_path(name))
+
+
 make_png_suite()
 make_gif_suite()
 make_jpeg_suite()
+make_tiff_suite()
+make_webp_suite()
 with open(os.path.join(folder, "manifest.txt"), "w") as f:
     f.write("\n".join(manifest) + "\n")

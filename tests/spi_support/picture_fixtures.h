@@ -27,7 +27,7 @@ struct PictureFixture {
     const char* name;
     const Rgba* quadrants;
     int alpha;  // 1: the quadrants have the opacities kQuadrantOpacity (binary for GIF)
-    int tolerance;  // per channel; lossy JPEG is only close
+    int tolerance;  // per channel; lossy JPEG and WebP are only close
 };
 
 // One fixture per format and per variant the decoder must handle.
@@ -49,6 +49,10 @@ const PictureFixture kPictureFixtures[] = {
     {"pnm_colour.ppm", kColourQuadrants, 0, 0},
     {"pnm_grey.pgm", kGreyQuadrants, 0, 0},
     {"pnm_16bit.ppm", kColourQuadrants, 0, 0},
+    {"tiff_lzw.tif", kColourQuadrants, 0, 0},
+    {"tiff_rgba_tiles.tif", kColourQuadrants, 1, 0},
+    {"webp_lossy.webp", kColourQuadrants, 0, 24},
+    {"webp_lossless_alpha.webp", kColourQuadrants, 1, 0},
 };
 // clang-format on
 

@@ -1,8 +1,8 @@
 // The bundled image plug-in against independent decoders: every picture that
 // tests/spi_support/make_conformance.py made at build time, decoded by the
 // real mossfern_image.spi through GetPicture and compared pixel by pixel
-// with what libpng (through ImageMagick), Pillow or djpeg read from the same
-// file. Damaged files must give a result code or the same picture in every
+// with what libpng and libtiff (through ImageMagick), tiff2rgba, Pillow,
+// djpeg or dwebp read from the same file. Damaged files must give a result code or the same picture in every
 // run, whatever the heap and stack held before.
 
 #include "common/local_block.h"

@@ -150,7 +150,7 @@ TEST_F(SpiImagePlugin, InfoTextsNameTheInterfaceThePluginAndEachFormat)
         EXPECT_GT(get_plugin_info_(number + 1, buffer, sizeof buffer), 0) << number + 1;
         number += 2;
     }
-    EXPECT_EQ(number, 16);
+    EXPECT_EQ(number, 20);
     EXPECT_EQ(get_plugin_info_(0, buffer, 3), 2);
     EXPECT_STREQ(buffer, "00");
 }
@@ -189,10 +189,9 @@ TEST_F(SpiImagePlugin, GetPictureInfoGivesTheShownSizeFromFileAndMemory)
         long width, height;
         short depth;
     } const cases[] = {
-        {"jpeg_baseline.jpg", 32, 16, 24},
-        {"jpeg_orientation_6.jpg", 32, 16, 24},  // stored 16 x 32, shown turned
-        {"png_rgba.png", 32, 16, 32},
-        {"bmp_24bit.bmp", 32, 16, 24},
+        {"jpeg_baseline.jpg", 32, 16, 24},   {"jpeg_orientation_6.jpg", 32, 16, 24},  // stored 16 x 32, shown turned
+        {"png_rgba.png", 32, 16, 32},        {"bmp_24bit.bmp", 32, 16, 24},
+        {"tiff_rgba_tiles.tif", 32, 16, 32}, {"webp_lossy.webp", 32, 16, 24},
     };
     for (const Case& c : cases) {
         PictureInfo info;
@@ -258,7 +257,8 @@ TEST_F(SpiImagePlugin, GetPictureTurnsJpegUprightByExifOrientation)
 
 TEST_F(SpiImagePlugin, FileInputHonoursTheOffset)
 {
-    for (const char* name : {"jpeg_baseline.jpg", "png_palette.png", "tga_rle.tga"}) {
+    for (const char* name :
+         {"jpeg_baseline.jpg", "png_palette.png", "tga_rle.tga", "tiff_lzw.tif", "webp_lossy.webp"}) {
         std::vector<unsigned char> bytes(128, 'J');
         const std::vector<unsigned char> picture = ReadFixture(name);
         bytes.insert(bytes.end(), picture.begin(), picture.end());
@@ -320,7 +320,8 @@ TEST_F(SpiImagePlugin, ProgressCallbackCountsRowsAndCanStopAtEveryCall)
     struct Case {
         const char* name;
         std::size_t least_calls;
-    } const cases[] = {{"png_rgba.png", 3}, {"jpeg_baseline.jpg", 4}, {"jpeg_progressive.jpg", 4}};
+    } const cases[] = {{"png_rgba.png", 3}, {"jpeg_baseline.jpg", 4}, {"jpeg_progressive.jpg", 4},
+                       {"tiff_lzw.tif", 3}, {"webp_lossy.webp", 3},   {"webp_lossless_alpha.webp", 3}};
     for (const Case& c : cases) {
         const std::string path = WindowsPath(c.name);
         ProgressLog log = {0, -1, {}};
@@ -500,9 +501,9 @@ TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBoxAndHasNoSettings)
     EXPECT_EQ(about_box_watch.caption, kAboutCaption);
     // The plug-in's name, then the libraries it is built on (the versions this
     // build pins), with the notice libjpeg's licence asks for.
-    for (const char* credit :
-         {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13", "giflib 5.2.1", "stb_image",
-          "This software is based in part on the work of the Independent JPEG Group."})
+    for (const char* credit : {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13",
+                               "giflib 5.2.1", "libtiff 4.5.0", "libwebp 1.2.4", "stb_image",
+                               "This software is based in part on the work of the Independent JPEG Group."})
         EXPECT_NE(about_box_watch.text.find(credit), std::string::npos) << credit << " in " << about_box_watch.text;
     EXPECT_EQ(configuration_dlg_(nullptr, 1), -1);
 }

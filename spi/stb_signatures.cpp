@@ -1,13 +1,8 @@
-#include "spi/image_format.h"
+#include "spi/stb_signatures.h"
 
 #include <cstring>
 
 namespace {
-
-bool StartsWith(const unsigned char* data, std::size_t size, const char* signature, std::size_t length)
-{
-    return size >= length && std::memcmp(data, signature, length) == 0;
-}
 
 unsigned ReadLe16(const unsigned char* p)
 {
@@ -19,30 +14,6 @@ unsigned long ReadLe32(const unsigned char* p)
     return p[0] | (p[1] << 8) | (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[3]) << 24);
 }
 
-// "BM", then the 14-byte file header; at 14 the size of the info header,
-// which tells the header versions apart: 12 (OS/2), 40, 56, 108, 124.
-bool IsBmp(const unsigned char* data, std::size_t size)
-{
-    if (size < 18 || data[0] != 'B' || data[1] != 'M')
-        return false;
-    const unsigned long header_size = ReadLe32(data + 14);
-    return header_size == 12 || header_size == 40 || header_size == 56 || header_size == 108 || header_size == 124;
-}
-
-// "8BPS" and the version 1 (big-endian); version 2 is the large-document
-// format, which the decoder does not read.
-bool IsPsd(const unsigned char* data, std::size_t size)
-{
-    return StartsWith(data, size, "8BPS", 4) && size >= 6 && data[4] == 0 && data[5] == 1;
-}
-
-// The binary grey map "P5" and pixel map "P6", followed by white space.
-bool IsPnm(const unsigned char* data, std::size_t size)
-{
-    return size >= 3 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
-           std::memchr(" \t\n\v\f\r", data[2], 6) != nullptr;
-}
-
 bool IsOneOf(unsigned value, const unsigned* values, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -52,7 +23,23 @@ bool IsOneOf(unsigned value, const unsigned* values, std::size_t count)
     return false;
 }
 
-// A TGA file has no signature, so its 18-byte header must be consistent:
+}  // namespace
+
+bool SniffBmp(const unsigned char* data, std::size_t size)
+{
+    if (size < 18 || data[0] != 'B' || data[1] != 'M')
+        return false;
+    const unsigned long header_size = ReadLe32(data + 14);
+    return header_size == 12 || header_size == 40 || header_size == 56 || header_size == 108 || header_size == 124;
+}
+
+bool SniffPnm(const unsigned char* data, std::size_t size)
+{
+    return size >= 3 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
+           std::memchr(" \t\n\v\f\r", data[2], 6) != nullptr;
+}
+
+// The 18-byte header:
 //   0 id length, 1 colour-map type (0 none, 1 present), 2 image type
 //   (1 mapped, 2 true colour, 3 grey; +8 run-length coded), 3-4 first map
 //   entry, 5-6 map length, 7 bits per map entry, 8-11 origin, 12-13 width,
@@ -60,7 +47,7 @@ bool IsOneOf(unsigned value, const unsigned* values, std::size_t count)
 //   alpha bits, 4-5 pixel order, 6-7 interleaving, always 0).
 // Without a colour map the map fields must be zero, which keeps random data
 // from passing for a picture.
-bool IsTga(const unsigned char* data, std::size_t size)
+bool SniffTga(const unsigned char* data, std::size_t size)
 {
     if (size < 18)
         return false;
@@ -79,27 +66,4 @@ bool IsTga(const unsigned char* data, std::size_t size)
     static const unsigned char kNoMap[5] = {0, 0, 0, 0, 0};
     return map_type == 0 && (image_type == 2 || image_type == 3 || image_type == 10 || image_type == 11) &&
            std::memcmp(data + 3, kNoMap, 5) == 0 && IsOneOf(pixel_bits, kPixelBits, 5);
-}
-
-}  // namespace
-
-ImageFormat SniffImageFormat(const unsigned char* data, std::size_t size)
-{
-    if (data == nullptr)
-        return ImageFormat::Unknown;
-    if (StartsWith(data, size, "\xFF\xD8\xFF", 3))
-        return ImageFormat::Jpeg;
-    if (StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8))
-        return ImageFormat::Png;
-    if (StartsWith(data, size, "GIF87a", 6) || StartsWith(data, size, "GIF89a", 6))
-        return ImageFormat::Gif;
-    if (IsBmp(data, size))
-        return ImageFormat::Bmp;
-    if (IsPsd(data, size))
-        return ImageFormat::Psd;
-    if (IsPnm(data, size))
-        return ImageFormat::Pnm;
-    if (IsTga(data, size))
-        return ImageFormat::Tga;
-    return ImageFormat::Unknown;
 }

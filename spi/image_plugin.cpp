@@ -1,0 +1,43 @@
+#include "spi/image_plugin.h"
+
+#include "spi/about_text.h"
+#include "spi/gif_decoder.h"
+#include "spi/jpeg_decoder.h"
+#include "spi/png_decoder.h"
+#include "spi/psd_decoder.h"
+#include "spi/stb_decoder.h"
+#include "spi/stb_signatures.h"
+#include "spi/tiff_decoder.h"
+#include "spi/webp_decoder.h"
+
+#include "mossfern_version.h"
+
+namespace {
+
+// Rows in the order of the info texts. The signatures exclude each other, so
+// the order of the sniffs does not matter: TGA has no magic number, but its
+// header check wants a colour-map type of 0 or 1 as the second byte, which
+// no other row's signature has.
+// clang-format off
+const PictureFormat kFormats[] = {
+    {SniffJpeg, ReadJpegHeader, DecodeJpeg, DecodeJpegToDib, "*.jpg;*.jpeg;*.jpe;*.jfif", "JPEG file"},
+    {SniffPng, ReadPngHeader, DecodePng, nullptr, "*.png", "PNG file"},
+    {SniffGif, ReadGifHeader, DecodeGif, nullptr, "*.gif", "GIF file (first frame)"},
+    {SniffBmp, ReadStbHeader, DecodeWithStb, nullptr, "*.bmp;*.dib", "Windows bitmap"},
+    {SniffTga, ReadStbHeader, DecodeWithStb, nullptr, "*.tga", "TGA file"},
+    {SniffPsd, ReadPsdHeader, DecodePsd, nullptr, "*.psd", "Photoshop file (composite)"},
+    {SniffPnm, ReadStbHeader, DecodeWithStb, nullptr, "*.pnm;*.ppm;*.pgm", "Portable anymap (binary)"},
+    {SniffTiff, ReadTiffHeader, DecodeTiff, DecodeTiffToDib, "*.tif;*.tiff", "TIFF file (first page)"},
+    {SniffWebp, ReadWebpHeader, DecodeWebp, DecodeWebpToDib, "*.webp", "WebP file (first frame)"},
+};
+// clang-format on
+
+}  // namespace
+
+const PicturePlugin kImagePlugin = {
+    "mossfern_image.spi",
+    "Mossfern image plug-in " MOSSFERN_VERSION_TEXT
+    " (JPEG, PNG, GIF, BMP, TGA, PSD, PNM, TIFF, WebP) by the Mossfern developers",
+    {kFormats, sizeof kFormats / sizeof kFormats[0]},
+    FormatAboutText,
+};
