@@ -6,7 +6,7 @@
 
 JOBS := $(shell nproc)
 
-.PHONY: test demo bench fuzz deps build native win32 fuzzers dist clean
+.PHONY: test demo bench fuzz fuzz-coverage fuzz-merge deps build native win32 fuzzers dist clean
 
 test: deps build
 	tools/run-tests
@@ -17,9 +17,18 @@ demo: deps win32
 bench: deps build
 	tools/run-bench
 
-# FUZZ_SECONDS=N sets each target's run (60 s by default).
+# FUZZ_SECONDS=N sets each target's run (60 s by default), FUZZ_JOBS=N how
+# many targets run at once (all by default). `make fuzz-merge` folds what the
+# runs found into fuzz/corpus; `make fuzz-coverage` compares the replay's
+# edges with those of an exploring run of FUZZ_SECONDS.
 fuzz: deps
 	tools/run-fuzz
+
+fuzz-coverage: deps
+	tools/fuzz-coverage
+
+fuzz-merge: deps
+	tools/fuzz-merge
 
 deps:
 	tools/install-deps
