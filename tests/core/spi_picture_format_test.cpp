@@ -69,7 +69,7 @@ TEST(SniffPictureFormat, KnowsEachOfTheBundledFormatsByItsFirstBytes)
         {"P6", "", "PPM cut short"},
         {std::string("\xFF\x0A\xFA\x7F", 4), "JPEG XL file", "bare JPEG XL codestream"},
         {std::string("\xFF\x0A", 2), "JPEG XL file", "JPEG XL codestream signature alone"},
-        {std::string("\0\0\0\x0CJXL \r\n\x87\n\0\0\0\x14ftypjxl ", 24), "JPEG XL file", "JPEG XL container"},
+        {std::string("\0\0\0\x0CJXL \r\n\x87\n\0\0\0\024ftypjxl ", 24), "JPEG XL file", "JPEG XL container"},
         {std::string("\0\0\0\x0CJXL \r\n\x87", 11), "", "JPEG XL container cut short"},
         {std::string("\0\0\0\x0DJXL \r\n\x87\n", 12), "", "JPEG XL signature box of another size"},
         {std::string("\xFF\x0B", 2), "", "no JPEG XL codestream"},
