@@ -24,7 +24,7 @@ int ReadPngHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
 // critical chunk's checksum and the compressed data), 4 when memory runs out.
 // The hook is told only at the end, by the caller. With a `profile` (none:
 // colour profiles are not looked for), what the file says of its colours
-// comes back in it, in the order the PNG specification ranks the chunks: the
+// comes back in it, in the order the PNG standard ranks the chunks: the
 // iCCP chunk's profile; nothing for an sRGB chunk; else a profile built from
 // the cHRM and gAMA chunks, when there are any.
 int DecodePng(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,

@@ -702,7 +702,7 @@ def make_colour_png_suite(rgb):
            tificc_rgba("colour_png_grey_gamma18.png", "L", grey, colour_profiles.grey_gamma(1.8)),
            rgba_of(grey_image), 0)
     # cHRM and gAMA alone: wide primaries, a warm white and gamma 1.8
-    # (gAMA 0.55556), as the PNG specification has a decoder take them.
+    # (gAMA 0.55556), as the PNG standard has a decoder take them.
     white, primaries, file_gamma = (0.3457, 0.3585), [(0.70, 0.29), (0.17, 0.78), (0.13, 0.05)], 55556
     chrm = struct.pack(">8I", *(round(v * 100000) for point in [white] + primaries for v in point))
     write("colour_png_chrm_gama.png", png_with_chunks(image, [(b"gAMA", struct.pack(">I", file_gamma)),
