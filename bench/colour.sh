@@ -7,18 +7,22 @@
 #   - the untagged file with colour profiles on, against the same with them
 #     off in the plug-in's settings, where the decode never looks for a
 #     profile, as before colour profiles were applied: goal at most 1.02.
+# MOSSFERN_BENCH_QUICK=1 decodes an 800 x 600 photo twice each.
 set -eu
 build=${MOSSFERN_BUILD:?}
 source=${MOSSFERN_SOURCE:?}
 runs=3
 rounds=10
+size=4000x3000
+label=12-megapixel
+if [ "${MOSSFERN_BENCH_QUICK:-}" = 1 ]; then runs=1; rounds=2; size=800x600; label=$size; fi
 work="$build/bench/colour"
 mkdir -p "$work"
 
-untagged="$work/photo_4000x3000.jpg"
-tagged="$work/photo_4000x3000_p3.jpg"
+untagged="$work/photo_$size.jpg"
+tagged="$work/photo_${size}_p3.jpg"
 if [ ! -s "$tagged" ]; then
-  convert -size 4000x3000 -seed 12 plasma:fractal -blur 0x1 -quality 90 "$untagged"
+  convert -size $size -seed 12 plasma:fractal -blur 0x1 -quality 90 "$untagged"
   # The profile goes into an APP2 segment right after SOI; the scan stays
   # as it was.
   /usr/bin/python3 - "$source/tests/spi_support" "$untagged" "$tagged" <<'PY'
@@ -64,8 +68,8 @@ while [ $round -lt $rounds ]; do
   round=$(( round + 1 ))
 done
 
-awk -v t="$tagged_ms" -v s="$stripped_ms" -v on="$untagged_on_ms" -v off="$untagged_off_ms" -v runs="$runs" -v rounds="$rounds" 'BEGIN {
-  printf "12-megapixel JPEG, best of %d under Wine: Display P3 tagged %.1f ms, profile stripped %.1f ms\n", runs * rounds, t, s
+awk -v t="$tagged_ms" -v s="$stripped_ms" -v on="$untagged_on_ms" -v off="$untagged_off_ms" -v runs="$runs" -v rounds="$rounds" -v label="$label" 'BEGIN {
+  printf "%s JPEG, best of %d under Wine: Display P3 tagged %.1f ms, profile stripped %.1f ms\n", label, runs * rounds, t, s
   printf "ratio tagged/stripped: %.2f (goal <= 1.15)\n", t / s
   printf "untagged with colour profiles on %.1f ms, off %.1f ms\n", on, off
   printf "ratio on/off: %.2f (goal <= 1.02)\n", on / off
