@@ -2,6 +2,7 @@
 
 #include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
+#include "spi/heif_own_decoders.h"
 #include "spi/picture_decoder.h"
 
 #include <libheif/heif.h>
@@ -88,6 +89,7 @@ struct HeifFile {
 
 int OpenHeif(const unsigned char* data, std::size_t size, HeifFile* file)
 {
+    RegisterOwnHeifDecoders();
     file->context.Reset(heif_context_alloc());
     if (!file->context)
         return SusieOutOfMemory;
