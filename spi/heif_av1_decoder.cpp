@@ -16,12 +16,12 @@ namespace {
 const int kPriority = 250;
 const char kNoMessage[] = "";
 
-// dav1d's threads for one picture. Measured under Wine on a 12-megapixel
-// AVIF, best of ten on a busy machine: one thread 268 ms, two 248 ms, four
-// 296 ms, one per processor (dav1d's default) 303 ms. Natively the default
-// is fastest; under Wine each thread's start and every hand-over between
-// them cost a round trip to wineserver.
-const int kDecoderThreads = 2;
+// dav1d's threads for one picture: none beside the caller's. Measured under
+// Wine on a 12-megapixel AVIF, best of ten on a busy machine: one thread
+// 268 ms, two 248 ms, four 296 ms, one per processor (dav1d's default)
+// 303 ms, so within the noise; but a grid's every tile opens a decoder of
+// its own, and each thread dav1d starts there costs 1.5 ms under Wine.
+const int kDecoderThreads = 1;
 
 struct Dav1dContextTraits {
     using Handle = Dav1dContext*;
