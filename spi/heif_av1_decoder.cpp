@@ -7,7 +7,9 @@
 #include <dav1d/dav1d.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -68,7 +70,7 @@ struct Av1Decoder {
 
 const char* Name()
 {
-    return "dav1d AV1 decoder";
+    return "dav1d AV1 decoder on the calling thread";
 }
 
 int Supports(heif_compression_format format)
@@ -78,8 +80,8 @@ int Supports(heif_compression_format format)
 
 heif_error NewDecoder(void** decoder)
 {
-    Av1Decoder* const created = new (std::nothrow) Av1Decoder;
-    if (created == nullptr)
+    std::unique_ptr<Av1Decoder> created(new (std::nothrow) Av1Decoder);
+    if (!created)
         return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
     Dav1dSettings settings;
     dav1d_default_settings(&settings);
@@ -89,12 +91,10 @@ heif_error NewDecoder(void** decoder)
     settings.frame_size_limit = static_cast<unsigned>(kMaxPictureSide) * kMaxPictureSide;
     settings.logger.callback = nullptr;
     Dav1dContext* context = nullptr;
-    if (dav1d_open(&context, &settings) != 0) {
-        delete created;
+    if (dav1d_open(&context, &settings) != 0)
         return UndecodableFrame();
-    }
     created->context.Reset(context);
-    *decoder = created;
+    *decoder = created.release();
     return {heif_error_Ok, heif_suberror_Unspecified, kNoMessage};
 }
 
@@ -186,7 +186,17 @@ heif_error DecodeImage(void* decoder, heif_image** image)
 }
 
 const heif_decoder_plugin kPlugin = {
-    3, Name, nullptr, nullptr, Supports, NewDecoder, FreeDecoder, PushData, DecodeImage, SetStrict, "dav1d-own-threads",
+    3,
+    Name,
+    nullptr,
+    nullptr,
+    Supports,
+    NewDecoder,
+    FreeDecoder,
+    PushData,
+    DecodeImage,
+    SetStrict,
+    "dav1d-calling-thread",
 };
 
 }  // namespace

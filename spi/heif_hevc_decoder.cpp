@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 namespace {
@@ -44,17 +45,15 @@ int Supports(heif_compression_format format)
 
 heif_error NewDecoder(void** decoder)
 {
-    HevcDecoder* const created = new (std::nothrow) HevcDecoder;
-    if (created == nullptr)
+    std::unique_ptr<HevcDecoder> created(new (std::nothrow) HevcDecoder);
+    if (!created)
         return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
     // No worker threads: libde265 then decodes every slice inside
     // de265_decode, on this thread.
     created->context.Reset(de265_new_decoder());
-    if (!created->context) {
-        delete created;
+    if (!created->context)
         return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
-    }
-    *decoder = created;
+    *decoder = created.release();
     return {heif_error_Ok, heif_suberror_Unspecified, kNoMessage};
 }
 

@@ -1,7 +1,8 @@
 // The HEIF plug-in as a host sees it: the real mossfern_heif.spi under Wine,
-// its exports, and that every thread the decoders start (dav1d's and
-// libde265's workers, libheif's tile threads) has ended by the time
-// GetPicture returns, whatever the file.
+// its exports, that every thread the decoders start (libheif's tile
+// threads; libde265 and dav1d decode on the caller's) has ended by the time
+// GetPicture returns, whatever the file, and that hostile files are refused
+// within seconds.
 
 #include "common/local_block.h"
 #include "common/win32_handles.h"
