@@ -7,7 +7,8 @@
 # SSE code) and by a small native program over the same libraries built
 # optimised for this machine (tools/decoder-libraries bench, x86-64 with
 # its AVX2 code), best of five each, in this one run. Goal: a ratio of at
-# most 1.5 each.
+# most 1.5 each. A second line, for explanation only, holds the native
+# libraries' vector code to SSE4.1, the widest a 32-bit build takes.
 # MOSSFERN_BENCH_QUICK=1 decodes a 640 x 480 photo once each, its native side
 # over the libraries that the native tests already built (with the
 # sanitizers), so that the gate never builds the optimised set.
@@ -49,8 +50,11 @@ for entry in "HEIC heif mossfern_heif.spi photo_$size.heic" "AVIF heif mossfern_
   native=$("$harness" "$2" "$work/$4" $runs)
   wine=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" "$(windows_path "$build/$3")" \
     "$(windows_path "$work/$4")" $runs | tr -d '\r')
-  awk -v format="$1" -v plugin="$3" -v spi="${wine%% *}" -v native="${native%% *}" -v size="${wine#* }" -v runs=$runs 'BEGIN {
+  sse4=$("$harness" "$2" "$work/$4" $runs sse4)
+  awk -v format="$1" -v plugin="$3" -v spi="${wine%% *}" -v native="${native%% *}" -v sse4="${sse4%% *}" \
+    -v size="${wine#* }" -v runs=$runs 'BEGIN {
     printf "%s %s decode, best of %d: %s under Wine %.1f ms, the same libraries natively %.1f ms\n", format, size, runs, plugin, spi, native
     printf "ratio spi/native: %.2f (goal <= 1.5)\n", spi / native
+    printf "  explanation only: natively held to SSE4.1 %.1f ms, ratio spi/native-sse4 %.2f\n", sse4, spi / sse4
   }'
 done

@@ -2,6 +2,8 @@
 
 #include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
+#include "spi/heif_grid_tiles.h"
+#include "spi/heif_own_decoders.h"
 #include "spi/picture_decoder.h"
 
 #include <libheif/heif.h>
@@ -88,6 +90,7 @@ struct HeifFile {
 
 int OpenHeif(const unsigned char* data, std::size_t size, HeifFile* file)
 {
+    RegisterOwnHeifDecoders();
     file->context.Reset(heif_context_alloc());
     if (!file->context)
         return SusieOutOfMemory;
@@ -98,6 +101,9 @@ int OpenHeif(const unsigned char* data, std::size_t size, HeifFile* file)
     heif_image_handle* primary = nullptr;
     result = ResultOf(heif_context_get_primary_image_handle(file->context.Get(), &primary));
     file->primary.Reset(primary);
+    if (result == SusieSuccess && TooManyTiles(CountPrimaryTiles(data, size), heif_image_handle_get_width(primary),
+                                               heif_image_handle_get_height(primary)))
+        return SusieOutOfMemory;
     return result;
 }
 

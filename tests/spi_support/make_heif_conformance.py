@@ -218,10 +218,11 @@ def ispe(width, height):
     return full_box(b"ispe", 0, 0, struct.pack(">II", width, height))
 
 
-def heif_file(brand, items, primary, references=()):
+def heif_file(brand, items, primary, references=(), filler=b""):
     """A HEIF file of `items`: (id, type, properties, data) each, the data
     in one mdat; `references` are (type, from, [to...]). Every item but the
-    primary is hidden, as a grid's tiles are."""
+    primary is hidden, as a grid's tiles are. `filler` (boxes) opens the
+    meta box."""
     ftyp = box(b"ftyp", brand + b"\0\0\0\0" + b"mif1" + brand)
     hdlr = full_box(b"hdlr", 0, 0, b"\0\0\0\0pict" + b"\0" * 13)
     pitm = full_box(b"pitm", 0, 0, struct.pack(">H", primary))
@@ -254,7 +255,7 @@ def heif_file(brand, items, primary, references=()):
         return full_box(b"iloc", 0, 0, bytes([0x44, 0x00]) + struct.pack(">H", len(items)) + entries)
 
     def meta(base):
-        return full_box(b"meta", 0, 0, hdlr + pitm + iloc(base) + iinf + iref + iprp)
+        return full_box(b"meta", 0, 0, filler + hdlr + pitm + iloc(base) + iinf + iref + iprp)
 
     start = len(ftyp) + len(meta(0)) + 8
     return ftyp + meta(start) + box(b"mdat", b"".join(data for _, _, _, data in items))
@@ -333,6 +334,7 @@ def make_heic_suite():
     heic_reference("heic_grid.heic", 24)
 
     make_damaged("heic", base, Coded(base))
+    make_hostile("heic", Coded(base))
 
 
 # ---------------------------------------------------------------- AVIF
@@ -374,6 +376,7 @@ def make_avif_suite():
     avif_reference("avif_cropped_turned_mirrored.avif", 24, geometry=["-crop", "64x40+8+6", "-rotate", "90", "-flop"])
 
     make_damaged("avif", base, Coded(base))
+    make_hostile("avif", Coded(base))
 
 
 # ---------------------------------------------------------------- damage
@@ -407,6 +410,48 @@ def make_damaged(kind, data, coded):
     broken(kind + "_grid_missing_tiles" + suffix,
            heif_file(brand, [(1, b"grid", [ispe(640, 640)], struct.pack(">BBBBHH", 0, 0, 9, 9, 640, 640)),
                              (2, coded.item_type, properties, coded.data)], 1, [(b"dimg", 1, [2])]))
+
+
+# ---------------------------------------------------------------- hostile
+
+def make_hostile(kind, coded):
+    """Files of a few megabytes that cost far more to refuse than to read,
+    unless a limit stops them first: listed as `hostile`, each must be
+    refused within seconds."""
+    suffix = "." + kind
+    brand = b"heic" if kind == "heic" else b"avif"
+    noise = bytes((i * 151 + 17) % 256 for i in range(len(coded.data)))
+    width, height = (struct.unpack(">II", coded.property(b"ispe")[12:20]))
+    # A grid of 128 x 128 tiles (within the picture limits), every one of
+    # them the same small good tile but the last, which is noise: all the
+    # others would be decoded before the grid is found broken.
+    columns = rows = 128
+    references = [2] * (columns * rows - 1) + [3]
+    hostile(kind + "_grid_many_tiles" + suffix,
+            heif_file(brand, [(1, b"grid", [ispe(width * columns, height * rows)],
+                               struct.pack(">BBBBHH", 0, 0, rows - 1, columns - 1, width * columns, height * rows)),
+                              (2, coded.item_type, coded.properties, coded.data),
+                              (3, coded.item_type, coded.properties, noise)], 1, [(b"dimg", 1, references)]))
+    # The most tiles a grid of them may have, the last one noise again.
+    columns = rows = 32
+    references = [2] * (columns * rows - 1) + [3]
+    hostile(kind + "_grid_most_tiles" + suffix,
+            heif_file(brand, [(1, b"grid", [ispe(width * columns, height * rows)],
+                               struct.pack(">BBBBHH", 0, 0, rows - 1, columns - 1, width * columns, height * rows)),
+                              (2, coded.item_type, coded.properties, coded.data),
+                              (3, coded.item_type, coded.properties, noise)], 1, [(b"dimg", 1, references)]))
+    # A meta box of half a million empty boxes before its items.
+    hostile(kind + "_many_boxes" + suffix,
+            heif_file(brand, [(1, coded.item_type, coded.properties, coded.data)], 1, filler=box(b"free", b"") * 500000))
+    # Sixty thousand items, each a tile of the same coded bytes.
+    items = [(1, coded.item_type, coded.properties, coded.data)]
+    items += [(2 + i, coded.item_type, coded.properties, b"") for i in range(60000)]
+    hostile(kind + "_many_items" + suffix, heif_file(brand, items, 1))
+
+
+def hostile(name, data):
+    write(name, data)
+    manifest.append(f"hostile {name}")
 
 
 make_heic_suite()
