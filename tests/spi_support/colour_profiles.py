@@ -186,3 +186,20 @@ def cicp_profile(white, primaries, curve_type, parameters):
     point = xyY(white[0], white[1], 1)
     return saved(lcms.cmsCreateRGBProfile(ctypes.byref(point), ctypes.byref(triple),
                                           (ctypes.c_void_p * 3)(curve, curve, curve)))
+
+
+def colour_ramps(width, height):
+    """Saturated ramps and soft blends, where one primary's or curve's
+    difference shows: red across, green down, blue against both, and a
+    band of near-greys in the middle rows. Red, green, blue, rows top-down."""
+    pixels = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r = x * 255 // (width - 1)
+            g = y * 255 // (height - 1)
+            b = 255 - (x * 3 + y * 5) % 256
+            if height * 7 // 16 <= y < height * 9 // 16:
+                r = g = b = x * 255 // (width - 1)
+                g = min(255, g + 6)
+            pixels += bytes((r, g, b))
+    return bytes(pixels)

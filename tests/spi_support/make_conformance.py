@@ -504,20 +504,7 @@ COLOUR_WIDTH, COLOUR_HEIGHT = 48, 32
 
 
 def colour_source():
-    """Saturated ramps and soft blends, where one primary's or curve's
-    difference shows: red across, green down, blue against both, and a
-    band of near-greys in the middle rows."""
-    pixels = bytearray()
-    for y in range(COLOUR_HEIGHT):
-        for x in range(COLOUR_WIDTH):
-            r = x * 255 // (COLOUR_WIDTH - 1)
-            g = y * 255 // (COLOUR_HEIGHT - 1)
-            b = 255 - (x * 3 + y * 5) % 256
-            if 14 <= y < 18:
-                r = g = b = x * 255 // (COLOUR_WIDTH - 1)
-                g = min(255, g + 6)
-            pixels += bytes((r, g, b))
-    return bytes(pixels)
+    return colour_profiles.colour_ramps(COLOUR_WIDTH, COLOUR_HEIGHT)
 
 
 def grey_source():
