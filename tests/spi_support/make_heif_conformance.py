@@ -430,17 +430,18 @@ def avif_blind(name):
     return rgba
 
 
-def colour_case(name, blind, profile, tolerance=2, samples=None):
+def colour_case(name, blind, profile, tolerance=2, samples=None, bits=24):
     """Every case must matter: the profile moves the picture clearly away
     from its stored numbers. tificc converts `samples` (the blind reading
-    when none)."""
+    when none); alpha is the blind reading's."""
     raw = bytes(b for i, b in enumerate(samples or blind) if i % 4 != 3)
-    reference = colour_profiles.tificc_rgba(folder, name, "RGB", raw, profile, (COLOUR_WIDTH, COLOUR_HEIGHT))
+    reference = colour_profiles.tificc_rgba(folder, name, "RGB", raw, profile, (COLOUR_WIDTH, COLOUR_HEIGHT),
+                                            blind[3::4] if bits == 32 else None)
     mean, worst = colour_profiles.mean_and_worst(reference, blind)
     assert mean >= 3 and worst >= 15, (name, mean, worst)
     write(name + ".ref", reference)
     write(name + ".blind", blind)
-    manifest.append(f"colour {name} {COLOUR_WIDTH} {COLOUR_HEIGHT} 24 {tolerance}")
+    manifest.append(f"colour {name} {COLOUR_WIDTH} {COLOUR_HEIGHT} {bits} {tolerance}")
 
 
 # H.273's numbers for the nclx cases, independent of the plug-in's table.
@@ -506,6 +507,21 @@ def make_colour_suite():
         name = f"avif_colour_{label}.avif"
         avif(name, plain, "-y", "444", *options)
         colour_case(name, avif_blind(name), profile, samples=heic_blind(name))
+    # With alpha: a ramp of it across, every level kept apart from the colours.
+    from PIL import Image
+    see_through = path("source_colour_alpha.png")
+    with Image.open(plain) as image:
+        rgba = image.convert("RGBA")
+    rgba.putalpha(Image.frombytes("L", rgba.size, bytes(32 + x * 2 for y in range(COLOUR_HEIGHT)
+                                                          for x in range(COLOUR_WIDTH))))
+    rgba.save(see_through)
+    name = "avif_colour_display_p3_alpha.avif"
+    p3 = path("display_p3.icc")
+    write("display_p3.icc", colour_profiles.display_p3())
+    avif(name, see_through, "-y", "444", "--icc", p3)
+    os.remove(p3)
+    os.remove(see_through)
+    colour_case(name, avif_blind(name), colour_profiles.display_p3(), samples=heic_blind(name), bits=32)
     srgb = avif("avif_colour_nclx_srgb.avif", plain, "-y", "444", "--cicp", "1/13/6")
     avif_reference("avif_colour_nclx_srgb.avif", 24)
     write("avif_colour_untagged.avif", with_colr(srgb, b"avif", None))
