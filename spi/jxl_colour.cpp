@@ -1,12 +1,24 @@
 #include "spi/jxl_colour.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
 
+// cjxl takes a PNG's gAMA chunk for the file's curve, and sRGB writers
+// (ImageMagick among them) store 0.45455 there beside their sRGB chunk or
+// cHRM: such a file was seen to come out of cjxl as sRGB's primaries with
+// gamma 0.45455. As for the PNG itself, an exponent within a fifth of a per
+// cent of 1 / 2.2 counts as sRGB's curve.
+bool HasSrgbCurve(const JxlColorEncoding& encoding)
+{
+    return encoding.transfer_function == JXL_TRANSFER_FUNCTION_SRGB ||
+           (encoding.transfer_function == JXL_TRANSFER_FUNCTION_GAMMA && std::fabs(encoding.gamma * 2.2 - 1) <= 0.002);
+}
+
 bool IsSrgb(const JxlColorEncoding& encoding)
 {
-    const bool srgb_curve = encoding.transfer_function == JXL_TRANSFER_FUNCTION_SRGB;
+    const bool srgb_curve = HasSrgbCurve(encoding);
     if (encoding.color_space == JXL_COLOR_SPACE_GRAY)
         return srgb_curve && encoding.white_point == JXL_WHITE_POINT_D65;
     return encoding.color_space == JXL_COLOR_SPACE_RGB && srgb_curve && encoding.white_point == JXL_WHITE_POINT_D65 &&

@@ -1352,6 +1352,17 @@ def make_jxl_colour_cases():
         os.remove(source)
         picture(name, COLOUR_WIDTH, COLOUR_HEIGHT, 24, rgba_of(image),
                 twin="-" if profile is None else "colour_jxl_untagged.jxl")
+    # ImageMagick's PNG says sRGB with gAMA 0.45455 and sRGB's cHRM, which
+    # cjxl keeps as a gamma curve: the same picture.
+    source = os.path.join(folder, "jxl_colour_gama.png")
+    ramps = os.path.join(folder, "jxl_colour_ramps.png")
+    image.save(ramps)
+    subprocess.run(["convert", ramps, "PNG24:" + source], check=True)
+    cjxl("colour_jxl_srgb_gama.jxl", source, "-d", "0")
+    for name in (source, ramps):
+        os.remove(name)
+    picture("colour_jxl_srgb_gama.jxl", COLOUR_WIDTH, COLOUR_HEIGHT, 24, rgba_of(image),
+            twin="colour_jxl_untagged.jxl")
 
 
 def make_jxl_suite():
