@@ -1,18 +1,11 @@
 #include "spi/heif_colour.h"
 
-#include "common/scoped_handle.h"
 #include "spi/cicp_profile.h"
+#include "spi/heif_handles.h"
 
 #include <cstdlib>
 
 namespace {
-
-struct HeifNclxTraits {
-    using Handle = heif_color_profile_nclx*;
-    static Handle None() { return nullptr; }
-    static void Close(Handle nclx) { heif_nclx_color_profile_free(nclx); }
-};
-using HeifNclx = ScopedHandle<HeifNclxTraits>;
 
 void TakeIcc(const heif_image_handle* primary, ColourProfile* profile)
 {

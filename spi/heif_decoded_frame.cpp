@@ -5,13 +5,6 @@
 
 namespace {
 
-struct HeifNclxTraits {
-    using Handle = heif_color_profile_nclx*;
-    static Handle None() { return nullptr; }
-    static void Close(Handle nclx) { heif_nclx_color_profile_free(nclx); }
-};
-using HeifNclx = ScopedHandle<HeifNclxTraits>;
-
 const char kNoMessage[] = "";
 
 heif_error Ok()

@@ -1,7 +1,7 @@
 #ifndef MOSSFERN_SPI_HEIF_DECODED_FRAME_H
 #define MOSSFERN_SPI_HEIF_DECODED_FRAME_H
 
-#include "common/scoped_handle.h"
+#include "spi/heif_handles.h"
 
 #include <libheif/heif.h>
 
@@ -31,13 +31,6 @@ struct DecodedFrame {
     int matrix_coefficients = 2;
     bool full_range = false;
 };
-
-struct HeifImageTraits {
-    using Handle = heif_image*;
-    static Handle None() { return nullptr; }
-    static void Close(Handle image) { heif_image_release(image); }
-};
-using HeifImage = ScopedHandle<HeifImageTraits>;
 
 // A new libheif image holding a copy of `frame`'s planes and its colour
 // description. A colour value libheif does not know is a warning on the

@@ -1,9 +1,9 @@
 #include "spi/heif_decoder.h"
 
-#include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
 #include "spi/heif_colour.h"
 #include "spi/heif_grid_tiles.h"
+#include "spi/heif_handles.h"
 #include "spi/heif_own_decoders.h"
 #include "spi/picture_decoder.h"
 
@@ -38,34 +38,6 @@ bool HasBrand(const unsigned char* data, std::size_t size, const char* const* br
     }
     return false;
 }
-
-struct HeifContextTraits {
-    using Handle = heif_context*;
-    static Handle None() { return nullptr; }
-    static void Close(Handle context) { heif_context_free(context); }
-};
-using HeifContext = ScopedHandle<HeifContextTraits>;
-
-struct HeifImageHandleTraits {
-    using Handle = heif_image_handle*;
-    static Handle None() { return nullptr; }
-    static void Close(Handle handle) { heif_image_handle_release(handle); }
-};
-using HeifImageHandle = ScopedHandle<HeifImageHandleTraits>;
-
-struct HeifImageTraits {
-    using Handle = heif_image*;
-    static Handle None() { return nullptr; }
-    static void Close(Handle image) { heif_image_release(image); }
-};
-using HeifImage = ScopedHandle<HeifImageTraits>;
-
-struct HeifOptionsTraits {
-    using Handle = heif_decoding_options*;
-    static Handle None() { return nullptr; }
-    static void Close(Handle options) { heif_decoding_options_free(options); }
-};
-using HeifOptions = ScopedHandle<HeifOptionsTraits>;
 
 int ResultOf(const heif_error& error)
 {
