@@ -11,6 +11,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "bench/bare_walk.h"
+#include "bench/bench_clock.h"
 #include "common/win32_handles.h"
 #include "files/file_list.h"
 
@@ -18,42 +20,9 @@ namespace {
 
 const int kRounds = 7;
 
-double Now()
-{
-    static LARGE_INTEGER frequency = {};
-    if (frequency.QuadPart == 0)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 int AcceptAll(const char*, void*)
 {
     return 1;
-}
-
-// The plainest walk of the kind the scan makes: search each folder with the
-// wide calls, recurse into subfolders, count files.
-int BareWalk(const wchar_t* folder)
-{
-    wchar_t pattern[1024];
-    std::swprintf(pattern, sizeof pattern / sizeof *pattern, L"%ls\\*", folder);
-    WIN32_FIND_DATAW item;
-    const FindHandle search(FindFirstFileW(pattern, &item));
-    if (!search)
-        return 0;
-    int files = 0;
-    do {
-        if (!(item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            ++files;
-        } else if (std::wcscmp(item.cFileName, L".") != 0 && std::wcscmp(item.cFileName, L"..") != 0) {
-            wchar_t subfolder[1024];
-            std::swprintf(subfolder, sizeof subfolder / sizeof *subfolder, L"%ls\\%ls", folder, item.cFileName);
-            files += BareWalk(subfolder);
-        }
-    } while (FindNextFileW(search.Get(), &item));
-    return files;
 }
 
 int Scan(FileList& list, const char* folder)
@@ -123,13 +92,13 @@ int main(int argc, char** argv)
     double best_walk = 1e30;
     double best_scan = 1e30;
     for (int round = 0; round < kRounds; ++round) {
-        double start = Now();
+        double start = NowSeconds();
         BareWalk(wide_tree);
-        const double walk = Now() - start;
+        const double walk = NowSeconds() - start;
         FileList list;
-        start = Now();
+        start = NowSeconds();
         Scan(list, tree);
-        const double scan = Now() - start;
+        const double scan = NowSeconds() - start;
         best_walk = walk < best_walk ? walk : best_walk;
         best_scan = scan < best_scan ? scan : best_scan;
     }
@@ -158,15 +127,15 @@ int main(int argc, char** argv)
     const int last = list->count - 1;
     const int calls = 1000000;
     volatile size_t sink = 0;
-    double start = Now();
+    double start = NowSeconds();
     for (int i = 0; i < calls; ++i)
         sink = sink + reinterpret_cast<size_t>(list->PathAt(last - (i & 1)));
-    const double path_at = (Now() - start) / calls;
+    const double path_at = (NowSeconds() - start) / calls;
     const int walks = 200;
-    start = Now();
+    start = NowSeconds();
     for (int i = 0; i < walks; ++i)
         sink = sink + reinterpret_cast<size_t>(WalkTo(*list, last - (i & 1))->path);
-    const double chain = (Now() - start) / walks;
+    const double chain = (NowSeconds() - start) / walks;
     std::printf("PathAt(%d): %.1f ns per call; walking the chain to it: %.1f us (%.0f times as long)\n", last,
                 path_at * 1e9, chain * 1e6, chain / path_at);
     delete list;

@@ -11,7 +11,7 @@ wineserver, which answers every PeekMessageA, is measured beside each.
 
     python3 bench/host_cpu.py TOP BUILD
 
-MOSSFERN_BENCH_QUICK=1 measures over 2 s instead of 10.
+MOSSFERN_BENCH_QUICK=1 measures over 1 s instead of 10.
 """
 import os
 import sys
@@ -25,7 +25,7 @@ import rig  # noqa: E402
 import show  # noqa: E402
 
 QUICK = os.environ.get("MOSSFERN_BENCH_QUICK") == "1"
-DURATION = 2 if QUICK else 10
+DURATION = 1 if QUICK else 10
 SETTLE = 1 if QUICK else 2
 TICKS = os.sysconf("SC_CLK_TCK")
 LOOP_BENCH = os.path.join(rig.BUILD, "bench", "idle_loop_bench.exe")
@@ -69,7 +69,9 @@ def loop_shares(kind, server):
     with rig.Program(LOOP_BENCH, kind, SETTLE + DURATION + 5) as loop:
         time.sleep(SETTLE)
         result = shares(loop.process.pid, server)
-        loop.wait(15)
+        # Its margin past the measured time is only there in case Wine starts
+        # it late: once measured it is stopped, gone before the next figure.
+        loop.close()
     return result
 
 

@@ -6,6 +6,7 @@ colour in the middle: every picture is centred and covers the screen, so the
 screen's middle pixel changes at every step. bench/screen_probe.exe presses
 Right and polls that pixel; bench/spi_bench.exe times the bundled plug-in's
 bare decode of the same photo."""
+import concurrent.futures
 import os
 import statistics
 import subprocess
@@ -20,26 +21,31 @@ import saver_run  # noqa: E402
 import settings_file  # noqa: E402
 
 QUICK = os.environ.get("MOSSFERN_BENCH_QUICK") == "1"
-WIDTH, HEIGHT = (2400, 1600) if QUICK else (4000, 3000)
-PRESSES = 4 if QUICK else 12
-PAUSE_MS = 1200
+# The quick run's photos still cover the test rig's 1024 x 768 screen.
+WIDTH, HEIGHT = (1280, 960) if QUICK else (4000, 3000)
+PRESSES = 3 if QUICK else 12
+PAUSE_MS = 600 if QUICK else 1200
 PHOTOS = os.path.join(HERE, "..", "build", "bench", "keys-%dx%d" % (WIDTH, HEIGHT))
 PROBE = os.path.join(rig.BUILD, "bench", "screen_probe.exe")
 SPI_BENCH = os.path.join(rig.BUILD, "bench", "spi_bench.exe")
 COLOURS = ["#e04020", "#20c040", "#2040e0", "#e0c020", "#c020c0"]
 
 
+def make_photo(index, colour):
+    middle = "rectangle %d,%d %d,%d" % (WIDTH // 2 - 200, HEIGHT // 2 - 200, WIDTH // 2 + 200, HEIGHT // 2 + 200)
+    subprocess.run(["convert", "-size", "%dx%d" % (WIDTH, HEIGHT), "-seed", str(20 + index), "plasma:fractal",
+                    "-blur", "0x1", "-fill", colour, "-draw", middle, "-quality", "90",
+                    os.path.join(PHOTOS, "photo%d.jpg" % index)], check=True, timeout=300)
+
+
 def photos():
-    """The five photos, made once."""
+    """The five photos, made once, side by side."""
     done = PHOTOS + ".done"
     if not os.path.exists(done):
         os.makedirs(PHOTOS, exist_ok=True)
-        for index, colour in enumerate(COLOURS):
-            middle = "rectangle %d,%d %d,%d" % (WIDTH // 2 - 200, HEIGHT // 2 - 200, WIDTH // 2 + 200,
-                                                 HEIGHT // 2 + 200)
-            subprocess.run(["convert", "-size", "%dx%d" % (WIDTH, HEIGHT), "-seed", str(20 + index),
-                            "plasma:fractal", "-blur", "0x1", "-fill", colour, "-draw", middle, "-quality", "90",
-                            os.path.join(PHOTOS, "photo%d.jpg" % index)], check=True, timeout=300)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=len(COLOURS)) as pool:
+            for future in [pool.submit(make_photo, *job) for job in enumerate(COLOURS)]:
+                future.result()
         open(done, "w").close()
     return PHOTOS
 

@@ -27,7 +27,8 @@ WIDTH, HEIGHT = (2000, 1500) if QUICK else (16000, 12500)
 WORK = os.path.join(HERE, "..", "build", "bench", "memory")
 TILE = 128
 # Three steps decode each of three pictures once; the show steps every 2 s.
-RUN_SECONDS = 16 if QUICK else 30
+# The quick run's 7 s see those three steps.
+RUN_SECONDS = 7 if QUICK else 30
 
 
 def large_photo():

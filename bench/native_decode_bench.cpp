@@ -2,13 +2,17 @@
 // libjxl decoding one picture file as the plug-ins ask them to, built from
 // the same sources as the plug-ins' libraries (build/deps/bench) and
 // optimised for this machine's own processor. Prints the best time in
-// milliseconds and the picture's size.
+// milliseconds and the picture's size. With `sse4` the libraries' vector
+// code is held to the widest level a 32-bit build has (SSE4.1: no AVX2),
+// for a second figure that explains the first, never replaces it.
 //
-//   native_decode_bench heif|jxl PICTURE RUNS
+//   native_decode_bench heif|jxl PICTURE RUNS [sse4]
 
 #include <jxl/decode.h>
 #include <jxl/thread_parallel_runner.h>
 #include <libheif/heif.h>
+
+#include <hwy/targets.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,7 +22,18 @@
 #include <iterator>
 #include <vector>
 
+// dav1d's own switch (its checkasm tool's) over which of its assembly
+// routines it takes; the mask is of dav1d's x86 flags: SSE2, SSSE3, SSE4.1
+// are the lowest three.
+extern "C" void dav1d_set_cpu_flags_mask(unsigned mask);
+
 namespace {
+
+void HoldToSse4()
+{
+    hwy::DisableTargets(HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL);
+    dav1d_set_cpu_flags_mask(0x7);
+}
 
 struct Size {
     int width = 0;
@@ -106,10 +121,12 @@ bool DecodeJxl(const std::vector<unsigned char>& file, std::vector<unsigned char
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: native_decode_bench heif|jxl PICTURE RUNS\n");
+    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "sse4") == 0)) {
+        std::fprintf(stderr, "usage: native_decode_bench heif|jxl PICTURE RUNS [sse4]\n");
         return 2;
     }
+    if (argc == 5)
+        HoldToSse4();
     const bool heif = std::strcmp(argv[1], "heif") == 0;
     std::ifstream stream(argv[2], std::ios::binary);
     const std::vector<unsigned char> file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());

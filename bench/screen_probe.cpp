@@ -13,52 +13,24 @@
 //       Prints "key MS" for each press.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
-#include <string>
-#include <vector>
 
+#include "bench/bare_walk.h"
+#include "bench/bench_clock.h"
 #include "common/win32_handles.h"
 #include "common/window_dc.h"
+#include "tests/support/pixel_capture.h"
 
 namespace {
 
-double Now()
+// 1 when some pixel of the screen is not black.
+int ScreenLit(HDC screen, PixelCapture& capture)
 {
-    static LARGE_INTEGER frequency = {};
-    if (frequency.QuadPart == 0)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// Every file below the folder, counted; the folder ends without a backslash.
-int BareWalk(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW item;
-    const FindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &item));
-    if (!search)
-        return 0;
-    int files = 0;
-    do {
-        if (!(item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ++files;
-        else if (std::wcscmp(item.cFileName, L".") != 0 && std::wcscmp(item.cFileName, L"..") != 0)
-            files += BareWalk(folder + L"\\" + item.cFileName);
-    } while (FindNextFileW(search.Get(), &item));
-    return files;
-}
-
-// 1 when some pixel of the screen is not black: the screen copied into a
-// 32-bit DIB and looked through.
-int ScreenLit(HDC screen, HDC memory, const std::uint32_t* pixels, int count, int width, int height)
-{
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    for (int i = 0; i < count; ++i) {
+    const std::uint32_t* const pixels = capture.CopyFrom(screen);
+    for (int i = 0; i < capture.Count(); ++i) {
         if (pixels[i] & 0x00FFFFFFu)
             return 1;
     }
@@ -70,25 +42,14 @@ int First(const char* tree, const char* saver, int timeout_s)
     wchar_t wide_tree[1024];
     if (MultiByteToWideChar(CP_ACP, 0, tree, -1, wide_tree, 1024) == 0)
         return 2;
-    double start = Now();
+    double start = NowSeconds();
     const int files = BareWalk(wide_tree);
-    std::printf("walk %.1f %d\n", (Now() - start) * 1e3, files);
+    std::printf("walk %.1f %d\n", (NowSeconds() - start) * 1e3, files);
     std::fflush(stdout);
 
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const MemoryDc memory(CreateCompatibleDC(nullptr));
-    if (!bitmap || !memory)
+    PixelCapture capture(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (!capture.Ready())
         return 1;
-    SelectObject(memory.Get(), bitmap.Get());
     const WindowDc screen(nullptr);
 
     char command[2048];
@@ -96,15 +57,14 @@ int First(const char* tree, const char* saver, int timeout_s)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    start = Now();
+    start = NowSeconds();
     if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return 1;
     const KernelHandle process_handle(process.hProcess);
     const KernelHandle thread_handle(process.hThread);
-    while (Now() - start < timeout_s) {
-        if (ScreenLit(screen.Get(), memory.Get(), static_cast<const std::uint32_t*>(bits), width * height, width,
-                      height)) {
-            std::printf("first %.1f\n", (Now() - start) * 1e3);
+    while (NowSeconds() - start < timeout_s) {
+        if (ScreenLit(screen.Get(), capture)) {
+            std::printf("first %.1f\n", (NowSeconds() - start) * 1e3);
             return 0;
         }
         if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0)
@@ -132,12 +92,12 @@ int Keys(int count, int pause_ms)
     int status = 0;
     for (int press = 0; press < count; ++press) {
         const COLORREF before = GetPixel(screen.Get(), x, y);
-        const double start = Now();
+        const double start = NowSeconds();
         PressRight();
         double changed = -1;
-        while (Now() - start < 10) {
+        while (NowSeconds() - start < 10) {
             if (GetPixel(screen.Get(), x, y) != before) {
-                changed = Now() - start;
+                changed = NowSeconds() - start;
                 break;
             }
         }

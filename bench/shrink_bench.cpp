@@ -13,32 +13,13 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "bench/bench_clock.h"
+#include "bench/plugin_bench.h"
 #include "common/local_block.h"
-#include "common/win32_handles.h"
 #include "imaging/dib_info.h"
 #include "imaging/dib_shrink.h"
 #include "imaging/image32.h"
 #include "imaging/shrink_workers.h"
-#include "plugins/susie_exports.h"
-
-namespace {
-
-double Now()
-{
-    LARGE_INTEGER counter;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void KeepBest(double& best, double time, int run)
-{
-    if (run == 0 || time < best)
-        best = time;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,12 +27,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: shrink_bench PLUGIN PICTURE WIDTH HEIGHT RUNS\n");
         return 2;
     }
-    const ModuleHandle plugin(LoadLibraryA(argv[1]));
-    if (!plugin) {
-        std::fprintf(stderr, "cannot load %s\n", argv[1]);
+    ModuleHandle plugin;
+    const GetPictureProc get_picture = LoadGetPicture(argv[1], &plugin);
+    if (get_picture == nullptr)
         return 1;
-    }
-    const GetPictureProc get_picture = FindExport<GetPictureProc>(plugin.Get(), "GetPicture");
     const int width = std::atoi(argv[3]);
     const int height = std::atoi(argv[4]);
     const int runs = std::atoi(argv[5]);
@@ -62,24 +41,24 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         HLOCAL info_handle = nullptr;
         HLOCAL bits_handle = nullptr;
-        double start = Now();
+        double start = NowMilliseconds();
         if (get_picture(argv[2], 0, 0, &info_handle, &bits_handle, nullptr, 0) != 0) {
             std::fprintf(stderr, "GetPicture failed\n");
             return 1;
         }
-        KeepBest(best_decode, Now() - start, run);
+        KeepBest(best_decode, NowMilliseconds() - start, run);
         const LocalBlock info(info_handle);
         const LocalBlock bits(bits_handle);
         dib = ReadDibInfo(info.Data(), info.Size());
         // A fresh image each time, as every picture the show loads is.
         for (const ShrinkRunner runner : {ShrinkOnWorkers, ShrinkInOneBand}) {
             Image32 image;
-            start = Now();
+            start = NowMilliseconds();
             if (!ShrinkDibToImage32(image, info.Data(), info.Size(), bits.Data(), bits.Size(), width, height, runner)) {
                 std::fprintf(stderr, "the shrink failed\n");
                 return 1;
             }
-            KeepBest(runner == ShrinkOnWorkers ? best_shrink : best_one_band, Now() - start, run);
+            KeepBest(runner == ShrinkOnWorkers ? best_shrink : best_one_band, NowMilliseconds() - start, run);
         }
     }
     std::printf("%.1f %.1f %.1f %dx%d\n", best_decode, best_shrink, best_one_band, dib.width, dib.height);

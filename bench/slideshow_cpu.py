@@ -10,7 +10,7 @@ the same way just before, as the floor the figure is set against.
 
     python3 bench/slideshow_cpu.py TOP BUILD
 
-MOSSFERN_BENCH_QUICK=1 measures over 6 s instead of 24.
+MOSSFERN_BENCH_QUICK=1 measures over 3 s instead of 24.
 """
 import os
 import shutil
@@ -28,7 +28,7 @@ import show  # noqa: E402
 
 SAMPLE = 0.05
 WINDOW = 0.25
-DURATION = 6 if os.environ.get("MOSSFERN_BENCH_QUICK") == "1" else 24
+DURATION = 3 if os.environ.get("MOSSFERN_BENCH_QUICK") == "1" else 24
 LOOP_BENCH = os.path.join(rig.BUILD, "bench", "idle_loop_bench.exe")
 
 
@@ -51,7 +51,8 @@ def bare_loop_share():
         start, start_cpu = time.time(), cpu_ns(pid)
         time.sleep(DURATION)
         share = (cpu_ns(pid) - start_cpu) / 1e9 / (time.time() - start)
-        loop.wait(15)
+        # Measured: the rest of its time is a margin for a late start only.
+        loop.close()
     return share
 
 

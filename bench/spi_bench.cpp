@@ -4,9 +4,9 @@
 //
 //   spi_bench.exe PLUGIN PICTURE RUNS
 
+#include "bench/bench_clock.h"
+#include "bench/plugin_bench.h"
 #include "common/local_block.h"
-#include "common/win32_handles.h"
-#include "plugins/susie_exports.h"
 
 #include <windows.h>
 
@@ -14,11 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency)
-{
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Reads the size from the header; both blocks are freed on return.
 void ReleaseBlocks(HLOCAL info, HLOCAL bits, long* width, long* height)
@@ -38,34 +33,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: spi_bench PLUGIN PICTURE RUNS\n");
         return 2;
     }
-    const ModuleHandle plugin(LoadLibraryA(argv[1]));
-    if (!plugin) {
-        std::fprintf(stderr, "cannot load %s\n", argv[1]);
+    ModuleHandle plugin;
+    const GetPictureProc get_picture = LoadGetPicture(argv[1], &plugin);
+    if (get_picture == nullptr)
         return 1;
-    }
-    const GetPictureProc get_picture = FindExport<GetPictureProc>(plugin.Get(), "GetPicture");
     const int runs = std::atoi(argv[3]);
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
     double best = 0;
     long width = 0;
     long height = 0;
     for (int run = 0; run < runs; ++run) {
         HLOCAL info = nullptr;
         HLOCAL bits = nullptr;
-        LARGE_INTEGER start;
-        LARGE_INTEGER end;
-        QueryPerformanceCounter(&start);
+        const double start = NowMilliseconds();
         const int result = get_picture(argv[2], 0, 0, &info, &bits, nullptr, 0);
-        QueryPerformanceCounter(&end);
+        const double time = NowMilliseconds() - start;
         if (result != 0) {
             std::fprintf(stderr, "GetPicture gave %d\n", result);
             return 1;
         }
         ReleaseBlocks(info, bits, &width, &height);
-        const double time = Milliseconds(start, end, frequency);
-        if (run == 0 || time < best)
-            best = time;
+        KeepBest(best, time, run);
     }
     std::printf("%.1f %ldx%ld\n", best, width, height);
     return 0;

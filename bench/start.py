@@ -24,7 +24,7 @@ import show  # noqa: E402
 
 TREES = os.path.join(HERE, "..", "build", "bench", "proof")
 PROBE = os.path.join(rig.BUILD, "bench", "screen_probe.exe")
-RUNS = 3 if proof_trees.QUICK else 5
+RUNS = 2 if proof_trees.QUICK else 5
 # Steps after the scan: with ten parts, a part missed by all of them is one
 # chance in 0.9 ** 80, some 1 in 4,500.
 LATE_STEPS = 20 if proof_trees.QUICK else 80

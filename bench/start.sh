@@ -4,6 +4,6 @@
 # walk of the same tree in the same run, five runs' first pictures and the
 # parts they came from, and the parts the show reaches once the scan is
 # over. The tree is generated once under build/bench/proof and reused.
-# MOSSFERN_BENCH_QUICK=1 runs it three times on a tiny tree.
+# MOSSFERN_BENCH_QUICK=1 runs it twice on a tiny tree.
 top=$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)
 exec python3 "$top/bench/start.py"

@@ -58,4 +58,13 @@ struct GdiObjectTraits {
 template <typename Object>
 using GdiObject = ScopedHandle<GdiObjectTraits<Object>>;
 
+// A window this code created (a dialog from CreateDialogIndirectParam, say),
+// destroyed with its children when the scope ends.
+struct OwnedWindowTraits {
+    using Handle = HWND;
+    static HWND None() { return nullptr; }
+    static void Close(HWND window) { DestroyWindow(window); }
+};
+using OwnedWindow = ScopedHandle<OwnedWindowTraits>;
+
 #endif

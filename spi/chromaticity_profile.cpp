@@ -1,10 +1,9 @@
 #include "spi/chromaticity_profile.h"
 
 #include "spi/lcms_handles.h"
+#include "spi/profile_bytes.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -12,10 +11,6 @@ const Chromaticities kSrgb = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06
 
 // lcms2's parametric curve type 4, with sRGB's numbers.
 const cmsFloat64Number kSrgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-
-// Where an ICC header keeps the date and time it was made.
-const std::size_t kCreationTimeAt = 24;
-const std::size_t kCreationTimeSize = 12;
 
 void KeepQuiet(cmsContext, cmsUInt32Number, const char*) {}
 
@@ -59,20 +54,5 @@ bool MakeChromaticityProfile(const Chromaticities* chromaticities, double gamma,
                                 : cmsCreateRGBProfileTHR(context.Get(), &white, &primaries, curves));
     if (!made)
         return false;
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(made.Get(), nullptr, &size) || size == 0)
-        return false;
-    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(size));
-    if (bytes == nullptr)
-        return false;
-    if (!cmsSaveProfileToMem(made.Get(), bytes, &size)) {
-        std::free(bytes);
-        return false;
-    }
-    // The header's creation time would make every PNG's profile a new one
-    // to the transform cache, each second; the same chunks give the same bytes.
-    if (size >= kCreationTimeAt + kCreationTimeSize)
-        std::memset(bytes + kCreationTimeAt, 0, kCreationTimeSize);
-    profile->Adopt(bytes, size);
-    return !profile->Empty();
+    return SaveProfileBytes(made.Get(), profile);
 }

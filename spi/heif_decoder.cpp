@@ -2,6 +2,9 @@
 
 #include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
+#include "spi/heif_colour.h"
+#include "spi/heif_grid_tiles.h"
+#include "spi/heif_own_decoders.h"
 #include "spi/picture_decoder.h"
 
 #include <libheif/heif.h>
@@ -88,6 +91,7 @@ struct HeifFile {
 
 int OpenHeif(const unsigned char* data, std::size_t size, HeifFile* file)
 {
+    RegisterOwnHeifDecoders();
     file->context.Reset(heif_context_alloc());
     if (!file->context)
         return SusieOutOfMemory;
@@ -98,6 +102,9 @@ int OpenHeif(const unsigned char* data, std::size_t size, HeifFile* file)
     heif_image_handle* primary = nullptr;
     result = ResultOf(heif_context_get_primary_image_handle(file->context.Get(), &primary));
     file->primary.Reset(primary);
+    if (result == SusieSuccess && TooManyTiles(CountPrimaryTiles(data, size), heif_image_handle_get_width(primary),
+                                               heif_image_handle_get_height(primary)))
+        return SusieOutOfMemory;
     return result;
 }
 
@@ -129,12 +136,14 @@ int ReadHeader(const unsigned char* data, std::size_t size, StoredHeader* header
     return SusieSuccess;
 }
 
-int Decode(const unsigned char* data, std::size_t size, StoredPicture* picture)
+int Decode(const unsigned char* data, std::size_t size, ColourProfile* profile, StoredPicture* picture)
 {
     HeifFile file;
     int result = OpenHeif(data, size, &file);
     if (result != SusieSuccess)
         return result;
+    if (profile != nullptr)
+        TakeHeifProfile(file.primary.Get(), profile);
     const bool alpha = heif_image_handle_has_alpha_channel(file.primary.Get()) != 0;
     const HeifOptions options(heif_decoding_options_alloc());
     if (!options)
@@ -188,7 +197,8 @@ int ReadHeifHeader(const unsigned char* data, std::size_t size, StoredHeader* he
     return Guarded([=] { return ReadHeader(data, size, header); });
 }
 
-int DecodeHeif(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile*, StoredPicture* picture)
+int DecodeHeif(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile* profile,
+               StoredPicture* picture)
 {
-    return Guarded([=] { return Decode(data, size, picture); });
+    return Guarded([=] { return Decode(data, size, profile, picture); });
 }

@@ -27,9 +27,10 @@ bool SniffAvif(const unsigned char* data, std::size_t size);
 // or when memory runs out.
 int ReadHeifHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
-// 0 and the pixels (3 or 4 channels); otherwise as ReadHeifHeader, 3 also
-// for coded data the decoders refuse. The decoders report no rows on their
-// way, so `progress` is left to the caller.
+// 0 and the pixels (3 or 4 channels), and with a `profile` to fill, the
+// colour space its colr property names (spi/heif_colour.h); otherwise as
+// ReadHeifHeader, 3 also for coded data the decoders refuse. The decoders
+// report no rows on their way, so `progress` is left to the caller.
 int DecodeHeif(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
                StoredPicture* picture);
 

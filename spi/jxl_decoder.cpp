@@ -2,6 +2,7 @@
 
 #include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
+#include "spi/jxl_colour.h"
 #include "spi/signature.h"
 
 #include <jxl/decode.h>
@@ -48,11 +49,12 @@ int ChannelsOf(const JxlBasicInfo& info)
     return (info.num_color_channels == 1 ? 1 : 3) + (info.alpha_bits > 0 ? 1 : 0);
 }
 
-// What the decode keeps between its events: the basic info, then the block
-// for the pixels.
+// What the decode keeps between its events: the basic info, the colour
+// profile (none: not looked for), then the block for the pixels.
 struct JxlDecode {
     JxlDecoder* decoder;
     JxlBasicInfo info;
+    ColourProfile* profile;
     unsigned char* pixels;
 };
 
@@ -82,6 +84,9 @@ int RunDecode(JxlDecode* decode)
         case JXL_DEC_BASIC_INFO:
             if (JxlDecoderGetBasicInfo(decode->decoder, &decode->info) != JXL_DEC_SUCCESS)
                 return SusieBrokenData;
+            break;
+        case JXL_DEC_COLOR_ENCODING:
+            TakeJxlProfile(decode->decoder, decode->profile);
             break;
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER:
             result = OnOutputBuffer(decode);
@@ -124,10 +129,12 @@ int ReadJxlHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return SusieSuccess;
 }
 
-int DecodeJxl(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile*, StoredPicture* picture)
+int DecodeJxl(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile* profile,
+              StoredPicture* picture)
 {
     ScopedJxlDecoder decoder;
-    int result = OpenDecoder(data, size, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE, &decoder);
+    const int events = JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE | (profile != nullptr ? JXL_DEC_COLOR_ENCODING : 0);
+    int result = OpenDecoder(data, size, events, &decoder);
     if (result != SusieSuccess)
         return result;
     const ScopedJxlRunner runner(
@@ -136,7 +143,7 @@ int DecodeJxl(const unsigned char* data, std::size_t size, const ProgressHook*, 
         return SusieOutOfMemory;
     if (JxlDecoderSetParallelRunner(decoder.Get(), JxlThreadParallelRunner, runner.Get()) != JXL_DEC_SUCCESS)
         return SusieBrokenData;
-    JxlDecode decode = {decoder.Get(), {}, nullptr};
+    JxlDecode decode = {decoder.Get(), {}, profile, nullptr};
     result = RunDecode(&decode);
     if (result != SusieSuccess) {
         std::free(decode.pixels);

@@ -10,11 +10,11 @@
 // without alpha (32 bits, colours unpremultiplied), the first frame of an
 // animation, and a JPEG stored losslessly inside decoded to its pixels.
 // The orientation in the header goes to the shared upright walk, as a
-// JPEG's EXIF orientation does. The colours are those of the file's own
-// colour space, as djxl writes them (sRGB for nearly every photo): asking
-// libjxl for sRGB over a lossy sRGB picture was seen to move colours by up
-// to 4 levels against its own plain output. The decode runs on libjxl's
-// thread pool, whose threads have all ended when it returns.
+// JPEG's EXIF orientation does. The pixels are those of the file's own
+// colour space, as djxl writes them (sRGB for nearly every photo), and with
+// a `profile` to fill, its ICC profile goes to the shared colour step
+// (spi/jxl_colour.h). The decode runs on libjxl's thread pool, whose threads
+// have all ended when it returns.
 
 // Whether the bytes begin as a bare codestream (FF 0A) or as the container,
 // whose first box is the 12-byte signature box "JXL ".

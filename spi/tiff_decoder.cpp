@@ -242,11 +242,14 @@ public:
         return rows == 0 || rows > image_.height ? image_.height : rows;
     }
 
-    // Decodes strip `strip` of PlainRgbStrips or PlainCmykStrips into
-    // `pixels`, which holds `bytes`. False unless the strip gives them all.
-    bool ReadStrip(std::uint32_t strip, unsigned char* pixels, tmsize_t bytes)
+    // Decodes the strip of PlainRgbStrips or PlainCmykStrips that starts at
+    // row `first` and holds `rows` rows into `pixels`, its samples as stored.
+    // False unless the strip gives them all.
+    bool ReadStrip(std::uint32_t first, std::uint32_t rows, unsigned char* pixels)
     {
-        return TIFFReadEncodedStrip(tiff_.Get(), strip, pixels, bytes) == bytes;
+        const tmsize_t bytes =
+            static_cast<tmsize_t>(static_cast<std::size_t>(rows) * image_.width * image_.samplesperpixel);
+        return TIFFReadEncodedStrip(tiff_.Get(), first / RowsPerStrip(), pixels, bytes) == bytes;
     }
 
 private:
@@ -318,96 +321,95 @@ const unsigned char* LowestByte(const unsigned char* bits, int height, std::uint
     return bits + (static_cast<std::size_t>(height) - first - rows) * stride;
 }
 
-// A page that PlainRgbStrips, strip by strip into the DIB.
-int DecodeRgbStripsToDib(TiffPage* page, const ProgressHook* progress, const WriteGate* gate, unsigned char* bits,
-                         std::size_t stride)
-{
-    const int width = page->Width();
-    const int height = page->Height();
-    const std::uint32_t strip_rows = page->RowsPerStrip();
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
-    unsigned char* const strip = AllocatePixels(width, static_cast<int>(strip_rows), 3);
-    if (strip == nullptr)
-        return SusieOutOfMemory;
-    // Whatever a codec leaves unwritten shows as black, never as stale memory.
-    std::memset(strip, 0, strip_rows * row_bytes);
-    const std::uint32_t total = static_cast<std::uint32_t>(height);
-    int result = SusieSuccess;
-    for (std::uint32_t row = 0, index = 0; row < total && result == SusieSuccess; row += strip_rows, ++index) {
-        const std::uint32_t rows = strip_rows < total - row ? strip_rows : total - row;
-        if (!page->ReadStrip(index, strip, static_cast<tmsize_t>(rows * row_bytes))) {
-            result = SusieBrokenData;
-            break;
-        }
-        PassWriteGate(gate, LowestByte(bits, height, row, rows, stride));
-        WriteDibRows(strip, 3, width, height, row, rows, bits, stride);
-        if (row + rows < total && ProgressStops(progress, static_cast<int>(row + rows)))
-            result = SusieAborted;
-    }
-    std::free(strip);
-    return result;
-}
+// How one kind of page is read a band of rows at a time.
+struct BandSource {
+    int channels;
+    // Rows in a band.
+    std::uint32_t (TiffPage::*band_rows)() const;
+    bool (TiffPage::*read)(std::uint32_t first, std::uint32_t rows, unsigned char* pixels);
+    // Whether each band is zeroed first: a strip's codec may leave bytes
+    // unwritten, which then show as black (no ink), never as stale memory.
+    // The RGBA reader writes every pixel itself.
+    bool zeroed;
+};
 
-// Any other opaque page, band by band through the RGBA reader into the DIB.
-int DecodeBandsToDib(TiffPage* page, const ProgressHook* progress, const WriteGate* gate, unsigned char* bits,
-                     std::size_t stride)
+// Red, green, blue, alpha through libtiff's RGBA reader: any page it knows.
+const BandSource kReaderBands = {4, &TiffPage::BandRows, &TiffPage::ReadBand, false};
+// A page that PlainRgbStrips: its strips' red, green, blue bytes.
+const BandSource kRgbStrips = {3, &TiffPage::RowsPerStrip, &TiffPage::ReadStrip, true};
+// A page that PlainCmykStrips: its strips' cyan, magenta, yellow, black bytes.
+const BandSource kCmykStrips = {4, &TiffPage::RowsPerStrip, &TiffPage::ReadStrip, true};
+
+// Reads the page's rows band by band through `source`, the band of stored
+// row `first` into `pixels` + first * `row_step` (a step of 0 reuses one
+// band's buffer), and hands each band to `store(band, first, rows)` before
+// telling the progress hook.
+template <typename Store>
+int ReadBands(TiffPage* page, const BandSource& source, unsigned char* pixels, std::size_t row_step,
+              const ProgressHook* progress, Store store)
 {
-    const int width = page->Width();
-    const int height = page->Height();
-    const std::uint32_t band = page->BandRows();
-    unsigned char* const pixels = AllocatePixels(width, static_cast<int>(band), 4);
-    if (pixels == nullptr)
-        return SusieOutOfMemory;
-    const std::uint32_t total = static_cast<std::uint32_t>(height);
+    const std::uint32_t total = static_cast<std::uint32_t>(page->Height());
+    const std::uint32_t band = (page->*source.band_rows)();
+    const std::size_t row_bytes = static_cast<std::size_t>(page->Width()) * source.channels;
     int result = SusieSuccess;
     for (std::uint32_t row = 0; row < total && result == SusieSuccess; row += band) {
         const std::uint32_t rows = band < total - row ? band : total - row;
-        if (!page->ReadBand(row, rows, pixels)) {
-            result = SusieBrokenData;
-            break;
-        }
-        PassWriteGate(gate, LowestByte(bits, height, row, rows, stride));
-        WriteDibRows(pixels, 4, width, height, row, rows, bits, stride);
+        unsigned char* const at = pixels + row * row_step;
+        if (source.zeroed)
+            std::memset(at, 0, rows * row_bytes);
+        if (!(page->*source.read)(row, rows, at))
+            return SusieBrokenData;
+        store(static_cast<const unsigned char*>(at), row, rows);
         if (row + rows < total && ProgressStops(progress, static_cast<int>(row + rows)))
             result = SusieAborted;
     }
-    std::free(pixels);
     return result;
+}
+
+// ReadBands through a buffer of one band.
+template <typename Store>
+int ReadBandsThroughBuffer(TiffPage* page, const BandSource& source, const ProgressHook* progress, Store store)
+{
+    unsigned char* const band =
+        AllocatePixels(page->Width(), static_cast<int>((page->*source.band_rows)()), source.channels);
+    if (band == nullptr)
+        return SusieOutOfMemory;
+    const int result = ReadBands(page, source, band, 0, progress, store);
+    std::free(band);
+    return result;
+}
+
+// An opaque page into the DIB: straight from its strips when it
+// PlainRgbStrips, otherwise through the RGBA reader.
+int DecodeToDib(TiffPage* page, const ProgressHook* progress, const WriteGate* gate, unsigned char* bits,
+                std::size_t stride)
+{
+    const int width = page->Width();
+    const int height = page->Height();
+    const BandSource& source = page->PlainRgbStrips() ? kRgbStrips : kReaderBands;
+    return ReadBandsThroughBuffer(page, source, progress,
+                                  [&](const unsigned char* band, std::uint32_t first, std::uint32_t rows) {
+                                      PassWriteGate(gate, LowestByte(bits, height, first, rows, stride));
+                                      WriteDibRows(band, source.channels, width, height, first, rows, bits, stride);
+                                  });
 }
 
 // A page that PlainCmykStrips, strip by strip through its CMYK profile:
 // stored row r goes to first_row + r * step, in the conversion's layout.
-// Each strip starts zeroed, so that what a codec leaves unwritten is no ink,
-// never stale memory.
 int DecodeCmykStrips(TiffPage* page, const ColourConversion& conversion, unsigned char* first_row, std::ptrdiff_t step,
                      const ProgressHook* progress, const WriteGate* gate)
 {
     const int width = page->Width();
-    const int height = page->Height();
-    const std::uint32_t strip_rows = page->RowsPerStrip();
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-    unsigned char* const strip = AllocatePixels(width, static_cast<int>(strip_rows), 4);
-    if (strip == nullptr)
-        return SusieOutOfMemory;
-    const std::uint32_t total = static_cast<std::uint32_t>(height);
-    int result = SusieSuccess;
-    for (std::uint32_t row = 0, index = 0; row < total && result == SusieSuccess; row += strip_rows, ++index) {
-        const std::uint32_t rows = strip_rows < total - row ? strip_rows : total - row;
-        std::memset(strip, 0, strip_rows * row_bytes);
-        if (!page->ReadStrip(index, strip, static_cast<tmsize_t>(rows * row_bytes))) {
-            result = SusieBrokenData;
-            break;
-        }
-        // Rows go down the block when the step is negative (a DIB's).
-        const std::uint32_t lowest = step < 0 ? row + rows - 1 : row;
-        PassWriteGate(gate, first_row + static_cast<std::ptrdiff_t>(lowest) * step);
-        for (std::uint32_t r = 0; r < rows; ++r)
-            conversion.Convert(strip + r * row_bytes, first_row + static_cast<std::ptrdiff_t>(row + r) * step, width);
-        if (row + rows < total && ProgressStops(progress, static_cast<int>(row + rows)))
-            result = SusieAborted;
-    }
-    std::free(strip);
-    return result;
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * kCmykStrips.channels;
+    return ReadBandsThroughBuffer(
+        page, kCmykStrips, progress, [&](const unsigned char* strip, std::uint32_t first, std::uint32_t rows) {
+            // Rows go down the block when the step is negative (a DIB's).
+            const std::uint32_t lowest = step < 0 ? first + rows - 1 : first;
+            PassWriteGate(gate, first_row + static_cast<std::ptrdiff_t>(lowest) * step);
+            for (std::uint32_t r = 0; r < rows; ++r)
+                conversion.Convert(strip + r * row_bytes, first_row + static_cast<std::ptrdiff_t>(first + r) * step,
+                                   width);
+        });
 }
 
 // The conversion from the page's own CMYK profile, when it is a PlainCmykStrips
@@ -478,16 +480,9 @@ int DecodeTiff(const unsigned char* data, std::size_t size, const ProgressHook* 
     unsigned char* const pixels = AllocatePixels(width, height, 4);
     if (pixels == nullptr)
         return SusieOutOfMemory;
-    const std::uint32_t band = page.BandRows();
-    const std::uint32_t total = static_cast<std::uint32_t>(height);
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-    for (std::uint32_t row = 0; row < total && result == SusieSuccess; row += band) {
-        const std::uint32_t rows = band < total - row ? band : total - row;
-        if (!page.ReadBand(row, rows, pixels + row * row_bytes))
-            result = SusieBrokenData;
-        else if (row + rows < total && ProgressStops(progress, static_cast<int>(row + rows)))
-            result = SusieAborted;
-    }
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * kReaderBands.channels;
+    result = ReadBands(&page, kReaderBands, pixels, row_bytes, progress,
+                       [](const unsigned char*, std::uint32_t, std::uint32_t) {});
     if (result != SusieSuccess) {
         std::free(pixels);
         return result;
@@ -520,8 +515,7 @@ int DecodeTiffToDib(const unsigned char* data, std::size_t size, bool colour, co
             std::memset(bits + row * stride + row_bytes, 0, stride - row_bytes);
         return result;
     }
-    result = page.PlainRgbStrips() ? DecodeRgbStripsToDib(&page, progress, gate, bits, stride)
-                                   : DecodeBandsToDib(&page, progress, gate, bits, stride);
+    result = DecodeToDib(&page, progress, gate, bits, stride);
     if (result == SusieSuccess && colour)
         ConvertDib(page, bits, stride);
     return result;

@@ -8,31 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/dib_info.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Pixels = std::vector<std::uint32_t>;
-
-// An info block of exactly the 40-byte header and the given table words, so
-// the sanitizers see any read beyond it.
-Bytes MakeInfo(int width, int height, int bit_count, const std::vector<std::uint32_t>& table = {},
-               std::uint32_t compression = 0)
-{
-    Bytes info(40 + 4 * table.size());
-    const std::uint32_t header_size = 40;
-    const std::uint16_t planes = 1;
-    const std::uint16_t bits = static_cast<std::uint16_t>(bit_count);
-    std::memcpy(&info[0], &header_size, 4);
-    std::memcpy(&info[4], &width, 4);
-    std::memcpy(&info[8], &height, 4);
-    std::memcpy(&info[12], &planes, 2);
-    std::memcpy(&info[14], &bits, 2);
-    std::memcpy(&info[16], &compression, 4);
-    if (!table.empty()) {
-        std::memcpy(&info[40], table.data(), 4 * table.size());
-    }
-    return info;
-}
 
 // The first size bytes, in a block of exactly that size.
 Bytes Truncated(const Bytes& bytes, std::size_t size)
@@ -118,7 +99,7 @@ TEST(ConvertDibToImage32, EachDepthReadsItsRowsAndPixels)
 {
     for (const DepthCase& c : kDepthCases) {
         SCOPED_TRACE(c.name);
-        const Bytes info = MakeInfo(c.width, c.height, c.bit_count, c.table, c.compression);
+        const Bytes info = MakeDibInfo(c.width, c.height, c.bit_count, c.table, c.compression);
         Image32 image;
         ASSERT_EQ(ConvertDibToImage32(image, info.data(), info.size(), c.bits.data(), c.bits.size()), 1);
         EXPECT_EQ(image.width, c.width);
@@ -138,7 +119,7 @@ TEST(ConvertDibBlock, EveryBlockOfEachDepthHoldsItsPixels)
     const std::uint32_t untouched = 0x5EED5EEDu;
     for (const DepthCase& c : kDepthCases) {
         SCOPED_TRACE(c.name);
-        const Bytes info = MakeInfo(c.width, c.height, c.bit_count, c.table, c.compression);
+        const Bytes info = MakeDibInfo(c.width, c.height, c.bit_count, c.table, c.compression);
         DibSource source;
         ASSERT_EQ(ReadDibSource(source, info.data(), info.size(), c.bits.data(), c.bits.size()), DibReadable);
         for (int y = 0; y < c.height; ++y) {
@@ -164,17 +145,17 @@ TEST(ConvertDibBlock, EveryBlockOfEachDepthHoldsItsPixels)
 // What the reader answers for the bitmaps a slot must not take.
 TEST(ReadDibSource, TellsShortBlocksFromBitmapsWithoutPixels)
 {
-    const Bytes info = MakeInfo(5, 2, 24);
+    const Bytes info = MakeDibInfo(5, 2, 24);
     const Bytes bits(32);
     DibSource source;
     EXPECT_EQ(ReadDibSource(source, info.data(), info.size(), bits.data(), 31), DibShortBlock);
     EXPECT_EQ(ReadDibSource(source, info.data(), info.size(), nullptr, 0), DibShortBlock);
     EXPECT_EQ(ReadDibSource(source, info.data(), info.size(), bits.data(), 32), DibReadable);
-    const Bytes top_down = MakeInfo(5, -2, 24);
+    const Bytes top_down = MakeDibInfo(5, -2, 24);
     EXPECT_EQ(ReadDibSource(source, top_down.data(), top_down.size(), bits.data(), 32), DibNoPixels);
-    const Bytes odd_depth = MakeInfo(5, 2, 12);
+    const Bytes odd_depth = MakeDibInfo(5, 2, 12);
     EXPECT_EQ(ReadDibSource(source, odd_depth.data(), odd_depth.size(), bits.data(), 32), DibNoPixels);
-    const Bytes huge = MakeInfo(INT_MAX, INT_MAX, 32);
+    const Bytes huge = MakeDibInfo(INT_MAX, INT_MAX, 32);
     EXPECT_EQ(ReadDibSource(source, huge.data(), huge.size(), bits.data(), 32), DibShortBlock);
 }
 
@@ -182,7 +163,7 @@ TEST(ConvertDibToImage32, ShortPixelBlocksAreRefusedWithoutReadingBeyond)
 {
     for (const DepthCase& c : kDepthCases) {
         SCOPED_TRACE(c.name);
-        const Bytes info = MakeInfo(c.width, c.height, c.bit_count, c.table, c.compression);
+        const Bytes info = MakeDibInfo(c.width, c.height, c.bit_count, c.table, c.compression);
         const Bytes short_bits = Truncated(c.bits, c.bits.size() - 1);
         Image32 image(3, 3);
         EXPECT_EQ(ConvertDibToImage32(image, info.data(), info.size(), short_bits.data(), short_bits.size()), 0);
@@ -202,7 +183,7 @@ TEST(ConvertDibToImage32, Rows24AtEveryWidthAroundTheFourPixelGroups)
         for (std::size_t i = 0; i < bits.size(); ++i) {
             bits[i] = static_cast<std::uint8_t>(i * 7 + 1);
         }
-        const Bytes info = MakeInfo(width, 3, 24);
+        const Bytes info = MakeDibInfo(width, 3, 24);
         Image32 image;
         ASSERT_EQ(ConvertDibToImage32(image, info.data(), info.size(), bits.data(), bits.size()), 1);
         for (int k = 0; k < 3; ++k) {
@@ -234,7 +215,7 @@ TEST(ConvertDibToImage32, RefusedHeadersKeepTheirSizeWithNoPixelWritten)
     const Bytes bits(1024, 0x77);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes info = MakeInfo(c.width, c.height, c.bit_count);
+        const Bytes info = MakeDibInfo(c.width, c.height, c.bit_count);
         Image32 image;
         EXPECT_EQ(ConvertDibToImage32(image, info.data(), info.size(), bits.data(), bits.size()), 0);
         EXPECT_EQ(image.width, c.width);
@@ -255,12 +236,12 @@ TEST(ConvertDibToImage32, AbsurdSizesAndBrokenInfoBlocksAreRefused)
         Bytes info;
     };
     const Case cases[] = {
-        {"65536 x 65536", MakeInfo(65536, 65536, 24)},
-        {"INT_MAX x INT_MAX at 1 bit", MakeInfo(INT_MAX, INT_MAX, 1)},
-        {"INT_MAX x INT_MAX at 24 bits", MakeInfo(INT_MAX, INT_MAX, 24)},
-        {"INT_MAX x INT_MAX at 32 bits", MakeInfo(INT_MAX, INT_MAX, 32)},
-        {"INT_MAX wide at 32 bits", MakeInfo(INT_MAX, 1, 32)},
-        {"no bit count in the info block", Truncated(MakeInfo(4, 4, 24), 14)},
+        {"65536 x 65536", MakeDibInfo(65536, 65536, 24)},
+        {"INT_MAX x INT_MAX at 1 bit", MakeDibInfo(INT_MAX, INT_MAX, 1)},
+        {"INT_MAX x INT_MAX at 24 bits", MakeDibInfo(INT_MAX, INT_MAX, 24)},
+        {"INT_MAX x INT_MAX at 32 bits", MakeDibInfo(INT_MAX, INT_MAX, 32)},
+        {"INT_MAX wide at 32 bits", MakeDibInfo(INT_MAX, 1, 32)},
+        {"no bit count in the info block", Truncated(MakeDibInfo(4, 4, 24), 14)},
         {"info block of 3 bytes", Bytes(3, 0xFF)},
     };
     for (const Case& c : cases) {
@@ -275,7 +256,7 @@ TEST(ConvertDibToImage32, AbsurdSizesAndBrokenInfoBlocksAreRefused)
 
 TEST(ConvertDibToImage32, AbsurdSizesLeaveTheImageEmpty)
 {
-    const Bytes info = MakeInfo(65536, 65536, 8);
+    const Bytes info = MakeDibInfo(65536, 65536, 8);
     const Bytes bits(16, 0);
     Image32 image(2, 2);
     EXPECT_EQ(ConvertDibToImage32(image, info.data(), info.size(), bits.data(), bits.size()), 0);
@@ -286,7 +267,7 @@ TEST(ConvertDibToImage32, AbsurdSizesLeaveTheImageEmpty)
 
 TEST(ConvertDibToImage32, ReplacesWhatTheImageHeld)
 {
-    const Bytes info = MakeInfo(1, 1, 32);
+    const Bytes info = MakeDibInfo(1, 1, 32);
     const Bytes bits = {1, 2, 3, 4};
     Image32 image(300, 300);
     ASSERT_EQ(ConvertDibToImage32(image, info.data(), info.size(), bits.data(), bits.size()), 1);

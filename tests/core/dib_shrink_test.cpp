@@ -15,26 +15,11 @@
 
 #include <stb_image_resize.h>
 
+#include "tests/support/dib_info.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes MakeInfo(int width, int height, int bit_count, const std::vector<std::uint32_t>& table = {})
-{
-    Bytes info(40 + 4 * table.size());
-    const std::uint32_t header_size = 40;
-    const std::uint16_t planes = 1;
-    const std::uint16_t bits = static_cast<std::uint16_t>(bit_count);
-    std::memcpy(&info[0], &header_size, 4);
-    std::memcpy(&info[4], &width, 4);
-    std::memcpy(&info[8], &height, 4);
-    std::memcpy(&info[12], &planes, 2);
-    std::memcpy(&info[14], &bits, 2);
-    if (!table.empty()) {
-        std::memcpy(&info[40], table.data(), 4 * table.size());
-    }
-    return info;
-}
 
 // A DIB whose pixel (x, y), y counted from the bottom row as the DIB keeps
 // its rows, is colour(x, y) as 0xAARRGGBB; at 24 bits the alpha byte is
@@ -48,7 +33,7 @@ Dib MakeDib(int width, int height, int bit_count, const std::function<std::uint3
 {
     const int bytes_per_pixel = bit_count / 8;
     const int stride = (width * bytes_per_pixel + 3) / 4 * 4;
-    Dib dib{MakeInfo(width, height, bit_count), Bytes(static_cast<std::size_t>(stride) * height)};
+    Dib dib{MakeDibInfo(width, height, bit_count), Bytes(static_cast<std::size_t>(stride) * height)};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t value = colour(x, y);
@@ -83,7 +68,7 @@ TEST(ShrinkDibToImage32, AFlatColourStaysThatColourAtEveryDepth)
         }
     }
     // An 8-bit picture goes through its palette first.
-    Dib indexed{MakeInfo(64, 48, 8, {0x00102030u, 0x00405060u}), Bytes(64 * 48, 1)};
+    Dib indexed{MakeDibInfo(64, 48, 8, {0x00102030u, 0x00405060u}), Bytes(64 * 48, 1)};
     Image32 image;
     ASSERT_EQ(Shrink(image, indexed, 16, 12), 1);
     for (int i = 0; i < 16 * 12; ++i) {
@@ -211,8 +196,8 @@ TEST(CubicShrinkRows, MatchesStbImageResizeWithinALevel)
 TEST(ShrinkDibToImage32, RefusesWhatTheConversionRefusesAndNeverEnlarges)
 {
     const Dib dib = MakeDib(64, 48, 24, [](int, int) { return 0x123456u; });
-    const Dib top_down{MakeInfo(64, -48, 24), dib.bits};
-    const Dib odd_depth{MakeInfo(64, 48, 12), dib.bits};
+    const Dib top_down{MakeDibInfo(64, -48, 24), dib.bits};
+    const Dib odd_depth{MakeDibInfo(64, 48, 12), dib.bits};
     const Dib short_block{dib.info, Bytes(dib.bits.begin(), dib.bits.end() - 1)};
     const Dib no_rows{dib.info, Bytes()};
     const struct Case {

@@ -4,6 +4,7 @@
 // colord-data and icc-profiles-free ship the profiles.
 
 #include "spi/chromaticity_profile.h"
+#include "spi/cicp_profile.h"
 #include "spi/colour_conversion.h"
 #include "spi/picture_colour.h"
 
@@ -238,6 +239,59 @@ TEST(MakeChromaticityProfile, TheGammaSrgbWritersStoreIsSrgbAndNonsenseIsNoProfi
     // Primaries on one point make no colour space: lcms2 refuses the matrix.
     EXPECT_FALSE(MakeChromaticityProfile(&flat, 0.45455, false, &profile));
     EXPECT_TRUE(profile.Empty());
+}
+
+// sRGB's code points and the ones with no sound conversion leave the picture
+// as stored, so it stays byte for byte what it was.
+TEST(MakeCicpProfile, SrgbAndHighDynamicRangeCodePointsGiveNoProfile)
+{
+    const int kept[][2] = {{1, 13}, {2, 2},  {1, 2},  {2, 13}, {9, 16},  {12, 18},   {3, 1},
+                           {10, 1}, {0, 13}, {12, 0}, {12, 9}, {12, 17}, {255, 255}, {-1, -1}};
+    for (const auto& codes : kept) {
+        ColourProfile profile;
+        EXPECT_FALSE(MakeCicpProfile(codes[0], codes[1], &profile)) << codes[0] << "/" << codes[1];
+        EXPECT_TRUE(profile.Empty());
+    }
+}
+
+// Grey light through the profile, against each curve's own formula
+// decoded and sRGB's encoded by hand: a grey of BT.709's primaries and D65
+// stays grey, so only the curves count.
+TEST(MakeCicpProfile, EachTransferDecodesByItsOwnCurve)
+{
+    const auto srgb = [](double light) { return 255 * (1.055 * std::pow(light, 1 / 2.4) - 0.055); };
+    const double v = 128 / 255.0;
+    const struct {
+        int transfer;
+        double light;
+    } cases[] = {
+        {8, v},
+        {4, std::pow(v, 2.2)},
+        {5, std::pow(v, 2.8)},
+        {1, std::pow((v + 0.099) / 1.099, 1 / 0.45)},
+        {6, std::pow((v + 0.099) / 1.099, 1 / 0.45)},
+        {14, std::pow((v + 0.099) / 1.099, 1 / 0.45)},
+        {7, std::pow((v + 0.1115) / 1.1115, 1 / 0.45)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transfer);
+        ColourProfile profile;
+        ASSERT_TRUE(MakeCicpProfile(1, c.transfer, &profile));
+        ColourConversion conversion;
+        conversion.Prepare(profile, PixelLayout::Rgb, PixelLayout::Rgb);
+        ASSERT_TRUE(conversion.Active());
+        unsigned char pixel[3] = {128, 128, 128};
+        conversion.Convert(pixel, pixel, 1);
+        for (const unsigned char channel : pixel)
+            EXPECT_NEAR(channel, srgb(c.light), 1.0);
+    }
+    // The same code points give the same bytes, so the transform is built once.
+    ColourProfile first;
+    ColourProfile second;
+    ASSERT_TRUE(MakeCicpProfile(12, 13, &first));
+    ASSERT_TRUE(MakeCicpProfile(12, 13, &second));
+    ASSERT_EQ(first.Size(), second.Size());
+    EXPECT_EQ(std::memcmp(first.Data(), second.Data(), first.Size()), 0);
 }
 
 }  // namespace

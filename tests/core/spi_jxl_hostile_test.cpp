@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,6 +66,33 @@ TEST(JxlHostile, ASizeWithinTheLimitsOverTooFewBytesIsRefusedByTheDecode)
     DecodedPicture picture;
     EXPECT_EQ(DecodePicture(kImagePlugin.formats, exact.get(), bytes.size(), PluginSettings(), nullptr, &picture),
               SusieBrokenData);
+}
+
+// A few megabytes behind a size at the limits (16,000 x 16,000: 62,500
+// groups of 256 x 256 pixels to find in the bytes that follow): noise, so
+// the frame is refused, within seconds, not after a walk through every group.
+TEST(JxlHostile, NoiseBehindTheLargestSizeIsRefusedWithinSeconds)
+{
+    std::vector<unsigned char> bytes = Codestream(2, 16000);
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 3 * 1024 * 1024; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes.push_back(static_cast<unsigned char>(state >> 24));
+    }
+    PictureHeader header;
+    ASSERT_EQ(Header(bytes, &header), SusieSuccess);
+    std::unique_ptr<unsigned char[]> exact(new unsigned char[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    DecodedPicture picture;
+    const auto start = std::chrono::steady_clock::now();
+    const int result =
+        DecodePicture(kImagePlugin.formats, exact.get(), bytes.size(), PluginSettings(), nullptr, &picture);
+    // Not a speed target: a hang guard that tells a refusal from a decode
+    // left running.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(result, SusieBrokenData);
+    if (result == SusieSuccess)
+        ReleaseDecodedPicture(&picture);
 }
 
 }  // namespace

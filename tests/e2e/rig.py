@@ -273,6 +273,23 @@ def screen_size():
     return 1024, 768
 
 
+def read_ppm(path):
+    """(width, height, RGB bytes, rows from the top) of a binary PPM: "P6",
+    width, height, maximum value, one white-space byte, then the pixels."""
+    with open(path, "rb") as stream:
+        data = stream.read()
+    fields = []
+    position = 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        start = position
+        while not data[position:position + 1].isspace():
+            position += 1
+        fields.append(data[start:position])
+    return int(fields[1]), int(fields[2]), data[position + 1:]
+
+
 class Screenshot:
     """The whole display as RGB bytes, row 0 at the top."""
 
@@ -282,20 +299,7 @@ class Screenshot:
             subprocess.run(["/usr/bin/import", "-window", "root", "-depth", "8", ppm], check=True, timeout=60)
             if path:
                 subprocess.run(["/usr/bin/convert", ppm, path], check=True, timeout=60)
-            with open(ppm, "rb") as stream:
-                data = stream.read()
-        # Binary PPM: "P6", width, height, maximum value, one white-space byte, pixels.
-        fields = []
-        position = 0
-        while len(fields) < 4:
-            while data[position:position + 1].isspace():
-                position += 1
-            start = position
-            while not data[position:position + 1].isspace():
-                position += 1
-            fields.append(data[start:position])
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.pixels = data[position + 1:]
+            self.width, self.height, self.pixels = read_ppm(ppm)
 
     def pixel(self, x, y):
         offset = (y * self.width + x) * 3

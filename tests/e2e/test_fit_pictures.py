@@ -27,21 +27,6 @@ HUGE_SIZE = (16384, 12208)  # 200 megapixels, the largest the bundled plug-in ta
 MOST_MEAN_DIFFERENCE = 4.0
 
 
-def read_ppm(path):
-    """(width, height, RGB bytes, rows from the top) of a binary PPM."""
-    with open(path, "rb") as stream:
-        data = stream.read()
-    fields, position = [], 0
-    while len(fields) < 4:
-        while data[position:position + 1].isspace():
-            position += 1
-        start = position
-        while not data[position:position + 1].isspace():
-            position += 1
-        fields.append(data[start:position])
-    return int(fields[1]), int(fields[2]), data[position + 1:]
-
-
 def magick(*args):
     subprocess.run(["/usr/bin/convert", *args], check=True, timeout=300)
 
@@ -69,7 +54,7 @@ def reference(path, folder, size=None, crop=None):
         magick(path, "-crop", "%dx%d+%d+%d" % (crop[2], crop[3], crop[0], crop[1]), "+repage", "-depth", "8", out)
     else:
         magick(path, "-depth", "8", out)
-    return read_ppm(out)
+    return rig.read_ppm(out)
 
 
 def region(shot, box):

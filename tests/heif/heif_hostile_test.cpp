@@ -8,6 +8,7 @@
 #include "spi/heif_plugin.h"
 #include "spi/picture_decoder.h"
 #include "tests/spi_support/conformance_cases.h"
+#include "tests/spi_support/heif_hostile_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,29 @@ TEST(HeifHostile, EachDamageGivesItsCode)
                 EXPECT_TRUE(outcome.decode == SusieBrokenData || outcome.decode == SusieOutOfMemory) << outcome.decode;
         }
     }
+}
+
+TEST(HeifHostile, FilesThatWouldRunLongAreRefusedWithinSeconds)
+{
+    int cases = 0;
+    for (const char* kind : {"heic", "avif"}) {
+        for (const HeifHostileCase& c : kHeifHostileCases) {
+            const std::string name = std::string(kind) + c.suffix + "." + kind;
+            SCOPED_TRACE(name);
+            const auto start = std::chrono::steady_clock::now();
+            const Outcome outcome = Read(name);
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_EQ(outcome.header, c.header);
+            EXPECT_EQ(outcome.decode, c.decode);
+            EXPECT_LT(took, kHostileHangGuard);
+            ++cases;
+        }
+    }
+    // Every hostile file the generator wrote is one of these.
+    int written = 0;
+    for (const ConformanceCase& c : ReadConformanceCases())
+        written += c.kind == "hostile" ? 1 : 0;
+    EXPECT_EQ(written, cases);
 }
 
 }  // namespace

@@ -148,3 +148,58 @@ def cmyk_printer(points=9):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def tificc_rgba(folder, name, mode, raw, profile, size, alpha=None):
+    """lcms2's tificc, with its defaults (perceptual, into its own sRGB), on
+    an uncompressed TIFF of these samples that carries the profile: red,
+    green, blue, alpha, rows top-down."""
+    from PIL import Image
+    import os
+    import subprocess
+    source = os.path.join(folder, name + ".in.tif")
+    target = os.path.join(folder, name + ".out.tif")
+    Image.frombytes(mode, size, raw).save(source, icc_profile=profile)
+    subprocess.run(["tificc", source, target], check=True, capture_output=True)
+    with Image.open(target) as image:
+        rgba = bytearray(image.convert("RGBA").tobytes())
+    os.remove(source)
+    os.remove(target)
+    if alpha is not None:
+        rgba[3::4] = alpha
+    return bytes(rgba)
+
+
+def mean_and_worst(a, b):
+    """The mean and largest difference of the colour channels of two
+    red, green, blue, alpha pictures."""
+    colour = [abs(p - q) for i, (p, q) in enumerate(zip(a, b)) if i % 4 != 3]
+    return sum(colour) / len(colour), max(colour)
+
+
+def cicp_profile(white, primaries, curve_type, parameters):
+    """The profile an H.273 colour space describes, built here from the
+    recommendation's own numbers: the white point and primaries as x, y,
+    and the decoding curve as lcms2's parametric type and parameters."""
+    curve = lcms.cmsBuildParametricToneCurve(None, curve_type, (ctypes.c_double * 5)(*parameters))
+    triple = xyYTriple(*(xyY(x, y, 1) for x, y in primaries))
+    point = xyY(white[0], white[1], 1)
+    return saved(lcms.cmsCreateRGBProfile(ctypes.byref(point), ctypes.byref(triple),
+                                          (ctypes.c_void_p * 3)(curve, curve, curve)))
+
+
+def colour_ramps(width, height):
+    """Saturated ramps and soft blends, where one primary's or curve's
+    difference shows: red across, green down, blue against both, and a
+    band of near-greys in the middle rows. Red, green, blue, rows top-down."""
+    pixels = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r = x * 255 // (width - 1)
+            g = y * 255 // (height - 1)
+            b = 255 - (x * 3 + y * 5) % 256
+            if height * 7 // 16 <= y < height * 9 // 16:
+                r = g = b = x * 255 // (width - 1)
+                g = min(255, g + 6)
+            pixels += bytes((r, g, b))
+    return bytes(pixels)

@@ -504,20 +504,7 @@ COLOUR_WIDTH, COLOUR_HEIGHT = 48, 32
 
 
 def colour_source():
-    """Saturated ramps and soft blends, where one primary's or curve's
-    difference shows: red across, green down, blue against both, and a
-    band of near-greys in the middle rows."""
-    pixels = bytearray()
-    for y in range(COLOUR_HEIGHT):
-        for x in range(COLOUR_WIDTH):
-            r = x * 255 // (COLOUR_WIDTH - 1)
-            g = y * 255 // (COLOUR_HEIGHT - 1)
-            b = 255 - (x * 3 + y * 5) % 256
-            if 14 <= y < 18:
-                r = g = b = x * 255 // (COLOUR_WIDTH - 1)
-                g = min(255, g + 6)
-            pixels += bytes((r, g, b))
-    return bytes(pixels)
+    return colour_profiles.colour_ramps(COLOUR_WIDTH, COLOUR_HEIGHT)
 
 
 def grey_source():
@@ -537,30 +524,13 @@ def rgba_of(image):
 
 
 def tificc_rgba(name, mode, raw, profile, alpha=None, size=(COLOUR_WIDTH, COLOUR_HEIGHT)):
-    """lcms2's tificc, with its defaults (perceptual, into its own sRGB), on
-    an uncompressed TIFF of these samples that carries the profile."""
-    source = os.path.join(folder, name + ".in.tif")
-    target = os.path.join(folder, name + ".out.tif")
-    Image.frombytes(mode, size, raw).save(source, icc_profile=profile)
-    subprocess.run(["tificc", source, target], check=True, capture_output=True)
-    with Image.open(target) as image:
-        rgba = bytearray(rgba_of(image))
-    os.remove(source)
-    os.remove(target)
-    if alpha is not None:
-        rgba[3::4] = alpha
-    return bytes(rgba)
-
-
-def mean_and_worst(a, b):
-    colour = [abs(p - q) for i, (p, q) in enumerate(zip(a, b)) if i % 4 != 3]
-    return sum(colour) / len(colour), max(colour)
+    return colour_profiles.tificc_rgba(folder, name, mode, raw, profile, size, alpha)
 
 
 def colour(name, bits, reference, blind, tolerance, size=(COLOUR_WIDTH, COLOUR_HEIGHT)):
     """Every case must matter: the profile moves the picture clearly away
     from its stored numbers."""
-    mean, worst = mean_and_worst(reference, blind)
+    mean, worst = colour_profiles.mean_and_worst(reference, blind)
     assert mean >= 3 and worst >= 15, (name, mean, worst)
     write_reference(name, size[0], size[1], reference)
     write(name + ".blind", blind)
@@ -1337,6 +1307,64 @@ def cjxl(name, source, *options):
         return f.read()
 
 
+def djxl_blind(name):
+    """djxl's reading of the stored numbers: its PNG carries the file's
+    colour space as a profile, and the numbers are taken as they are."""
+    out = os.path.join(folder, name + ".djxl.png")
+    subprocess.run(["djxl", os.path.join(folder, name), out], check=True, capture_output=True)
+    with Image.open(out) as image:
+        rgba = rgba_of(image)
+    os.remove(out)
+    return rgba
+
+
+def make_jxl_colour_cases():
+    """JPEG XL tagged with a wide colour space, as cjxl codes a PNG with that
+    profile: lossless and lossy (which cjxl codes in XYB and libjxl gives
+    back in the file's own space). The profile's reading is tificc's of
+    djxl's samples through the profile made here; untagged and sRGB-tagged
+    files must come out as the same picture."""
+    rgb = colour_source()
+    image = Image.frombytes("RGB", (COLOUR_WIDTH, COLOUR_HEIGHT), rgb)
+    # The blind reading of a lossy file may differ from djxl's by a level
+    # where the 32-bit build's floating point rounds otherwise.
+    cases = [("display_p3", colour_profiles.display_p3(), "0", 0),
+             ("display_p3_lossy", colour_profiles.display_p3(), "1.0", 2),
+             ("adobe_rgb", colour_profiles.read(colour_profiles.ADOBE_RGB), "0", 0),
+             ("swapped_red_green", colour_profiles.read(colour_profiles.SWAPPED_RED_GREEN), "0", 0)]
+    for label, profile, distance, tolerance in cases:
+        source = os.path.join(folder, f"jxl_colour_{label}.png")
+        image.save(source, icc_profile=profile)
+        name = f"colour_jxl_{label}.jxl"
+        cjxl(name, source, "-d", distance)
+        os.remove(source)
+        blind = djxl_blind(name)
+        raw = bytes(b for i, b in enumerate(blind) if i % 4 != 3)
+        colour(name, 24, tificc_rgba(name, "RGB", raw, profile), blind, tolerance)
+    for label, profile in [("untagged", None)] + list(srgb_profiles().items()):
+        source = os.path.join(folder, f"jxl_colour_{label}.png")
+        if profile is None:
+            image.save(source)
+        else:
+            image.save(source, icc_profile=profile)
+        name = f"colour_jxl_{label}.jxl"
+        cjxl(name, source, "-d", "0")
+        os.remove(source)
+        picture(name, COLOUR_WIDTH, COLOUR_HEIGHT, 24, rgba_of(image),
+                twin="-" if profile is None else "colour_jxl_untagged.jxl")
+    # ImageMagick's PNG says sRGB with gAMA 0.45455 and sRGB's cHRM, which
+    # cjxl keeps as a gamma curve: the same picture.
+    source = os.path.join(folder, "jxl_colour_gama.png")
+    ramps = os.path.join(folder, "jxl_colour_ramps.png")
+    image.save(ramps)
+    subprocess.run(["convert", ramps, "PNG24:" + source], check=True)
+    cjxl("colour_jxl_srgb_gama.jxl", source, "-d", "0")
+    for name in (source, ramps):
+        os.remove(name)
+    picture("colour_jxl_srgb_gama.jxl", COLOUR_WIDTH, COLOUR_HEIGHT, 24, rgba_of(image),
+            twin="colour_jxl_untagged.jxl")
+
+
 def make_jxl_suite():
     # 8-bit PNGs with no colour chunks, so that cjxl codes plain sRGB.
     plain_png = ["-depth", "8", "-define", "png:exclude-chunks=gAMA,cHRM,bKGD,date,tIME"]
@@ -1387,6 +1415,7 @@ def make_jxl_suite():
     broken("jxl_huge_box.jxl", stored[:32] + struct.pack(">I4sQ", 1, b"jxlp", 1 << 60) + stored[32:])
     for name in (source, see_through, grey):
         os.remove(name)
+    make_jxl_colour_cases()
 
 
 make_png_suite()

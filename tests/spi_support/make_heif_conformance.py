@@ -15,6 +15,13 @@ the high byte, as the plug-in narrows. avifdec is asked for nearest-sample
 chroma upsampling, which is libheif's: its default smooths 4:2:0 chroma,
 which moves colours by up to a dozen levels at the edges.
 
+Pictures with a colour space carry it in their colr property: an ICC
+profile, or nclx code points (primaries, transfer, matrix, range). Their
+profile's reading is lcms2's tificc of the reference tool's samples through
+the profile (for nclx, one built here from the code points' own numbers);
+sRGB's code points, a profile that is sRGB's and the code points this
+plug-in leaves alone must give the untagged picture.
+
 FOLDER/manifest.txt lists the cases in the format of make_conformance.py.
 """
 
@@ -22,6 +29,9 @@ import os
 import struct
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import colour_profiles  # noqa: E402
 
 
 folder = sys.argv[1]
@@ -218,10 +228,11 @@ def ispe(width, height):
     return full_box(b"ispe", 0, 0, struct.pack(">II", width, height))
 
 
-def heif_file(brand, items, primary, references=()):
+def heif_file(brand, items, primary, references=(), filler=b""):
     """A HEIF file of `items`: (id, type, properties, data) each, the data
     in one mdat; `references` are (type, from, [to...]). Every item but the
-    primary is hidden, as a grid's tiles are."""
+    primary is hidden, as a grid's tiles are. `filler` (boxes) opens the
+    meta box."""
     ftyp = box(b"ftyp", brand + b"\0\0\0\0" + b"mif1" + brand)
     hdlr = full_box(b"hdlr", 0, 0, b"\0\0\0\0pict" + b"\0" * 13)
     pitm = full_box(b"pitm", 0, 0, struct.pack(">H", primary))
@@ -254,7 +265,7 @@ def heif_file(brand, items, primary, references=()):
         return full_box(b"iloc", 0, 0, bytes([0x44, 0x00]) + struct.pack(">H", len(items)) + entries)
 
     def meta(base):
-        return full_box(b"meta", 0, 0, hdlr + pitm + iloc(base) + iinf + iref + iprp)
+        return full_box(b"meta", 0, 0, filler + hdlr + pitm + iloc(base) + iinf + iref + iprp)
 
     start = len(ftyp) + len(meta(0)) + 8
     return ftyp + meta(start) + box(b"mdat", b"".join(data for _, _, _, data in items))
@@ -333,6 +344,7 @@ def make_heic_suite():
     heic_reference("heic_grid.heic", 24)
 
     make_damaged("heic", base, Coded(base))
+    make_hostile("heic", Coded(base))
 
 
 # ---------------------------------------------------------------- AVIF
@@ -374,6 +386,156 @@ def make_avif_suite():
     avif_reference("avif_cropped_turned_mirrored.avif", 24, geometry=["-crop", "64x40+8+6", "-rotate", "90", "-flop"])
 
     make_damaged("avif", base, Coded(base))
+    make_hostile("avif", Coded(base))
+
+
+# ---------------------------------------------------------------- colour
+
+# heif-enc codes a picture less than 64 high as a grid of one tile.
+COLOUR_WIDTH, COLOUR_HEIGHT = 96, 64
+
+
+def colr_icc(profile):
+    return box(b"colr", b"prof" + profile)
+
+
+def colr_nclx(primaries, transfer, matrix, full_range=True):
+    return box(b"colr", b"nclx" + struct.pack(">HHHB", primaries, transfer, matrix, 0x80 if full_range else 0))
+
+
+def with_colr(source, brand, colr):
+    """The source's primary image with `colr` (none: no colr) in place of
+    its own."""
+    coded = Coded(source)
+    properties = [p for p in coded.properties if p[4:8] != b"colr"] + ([colr] if colr else [])
+    return heif_file(brand, [(1, coded.item_type, properties, coded.data)], 1)
+
+
+def stored_numbers(png):
+    """The numbers a reference tool wrote, red, green, blue, alpha, as they
+    are: ImageMagick applies no profile it finds."""
+    return magick_rgba(png)[2]
+
+
+def heic_blind(name):
+    out = path(name + ".heif-convert.png")
+    run("heif-convert", path(name), out)
+    rgba = stored_numbers(out)
+    os.remove(out)
+    return rgba
+
+
+def avif_blind(name):
+    out = path(name + ".avifdec.png")
+    run("avifdec", "-u", "nearest", "-d", "16", "--ignore-icc", path(name), out)
+    rgba = stored_numbers(out)
+    os.remove(out)
+    return rgba
+
+
+def colour_case(name, blind, profile, tolerance=2, samples=None, bits=24):
+    """Every case must matter: the profile moves the picture clearly away
+    from its stored numbers. tificc converts `samples` (the blind reading
+    when none); alpha is the blind reading's."""
+    raw = bytes(b for i, b in enumerate(samples or blind) if i % 4 != 3)
+    reference = colour_profiles.tificc_rgba(folder, name, "RGB", raw, profile, (COLOUR_WIDTH, COLOUR_HEIGHT),
+                                            blind[3::4] if bits == 32 else None)
+    mean, worst = colour_profiles.mean_and_worst(reference, blind)
+    assert mean >= 3 and worst >= 15, (name, mean, worst)
+    write(name + ".ref", reference)
+    write(name + ".blind", blind)
+    manifest.append(f"colour {name} {COLOUR_WIDTH} {COLOUR_HEIGHT} {bits} {tolerance}")
+
+
+# H.273's numbers for the nclx cases, independent of the plug-in's table.
+D65 = (0.3127, 0.3290)
+P3_PRIMARIES = [(0.680, 0.320), (0.265, 0.690), (0.150, 0.060)]
+BT2020_PRIMARIES = [(0.708, 0.292), (0.170, 0.797), (0.131, 0.046)]
+BT709_PRIMARIES = [(0.640, 0.330), (0.300, 0.600), (0.150, 0.060)]
+
+
+def bt709_curve():
+    """V = 1.099 L^0.45 - 0.099 above 4.5 L, inverted, as lcms2's type 4:
+    L = (a V + b)^g from V = d, L = c V below."""
+    alpha, beta = 1.09929682680944, 0.018053968510807
+    return 4, [1 / 0.45, 1 / alpha, (alpha - 1) / alpha, 1 / 4.5, 4.5 * beta]
+
+
+def make_colour_suite():
+    ramps = path("source_colour.ppm")
+    with open(ramps, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (COLOUR_WIDTH, COLOUR_HEIGHT) +
+                colour_profiles.colour_ramps(COLOUR_WIDTH, COLOUR_HEIGHT))
+    plain = path("source_colour.png")
+    run("convert", ramps, "-define", "png:exclude-chunks=gAMA,cHRM,bKGD,date,tIME", "PNG24:" + plain)
+    os.remove(ramps)
+
+    # HEIC: heif-enc's coding of the ramps, its colr laid in anew.
+    base = heic("heic_colour_untagged.heic", plain)
+    untagged = heic_blind("heic_colour_untagged.heic")
+    heic_reference("heic_colour_untagged.heic", 24)
+    icc = {"display_p3": colour_profiles.display_p3(),
+           "swapped_red_green": colour_profiles.read(colour_profiles.SWAPPED_RED_GREEN),
+           "prophoto": colour_profiles.read(colour_profiles.PROPHOTO_RGB)}
+    for label, profile in icc.items():
+        name = f"heic_colour_{label}.heic"
+        write(name, with_colr(base, b"heic", colr_icc(profile)))
+        colour_case(name, heic_blind(name), profile)
+    nclx = [("display_p3", (12, 13, 6), colour_profiles.display_p3()),
+            ("bt2020_bt709_curve", (9, 1, 6), colour_profiles.cicp_profile(D65, BT2020_PRIMARIES, *bt709_curve())),
+            ("gamma28", (1, 5, 6), colour_profiles.cicp_profile(D65, BT709_PRIMARIES, 1, [2.8, 0, 0, 0, 0]))]
+    for label, codes, profile in nclx:
+        name = f"heic_colour_nclx_{label}.heic"
+        write(name, with_colr(base, b"heic", colr_nclx(*codes)))
+        colour_case(name, heic_blind(name), profile)
+    # sRGB in every form, and PQ, which is left as stored: the untagged picture.
+    same = {"srgb_icc": colr_icc(colour_profiles.read(colour_profiles.COLORD_SRGB)),
+            "nclx_srgb": colr_nclx(1, 13, 6), "nclx_unspecified": colr_nclx(2, 2, 6),
+            "nclx_pq": colr_nclx(9, 16, 6), "nclx_hlg": colr_nclx(9, 18, 6)}
+    for label, colr in same.items():
+        name = f"heic_colour_{label}.heic"
+        write(name, with_colr(base, b"heic", colr))
+        picture_of(name, untagged, twin="heic_colour_untagged.heic")
+
+    # AVIF: avifenc's own colr, an ICC profile or code points. The nclx
+    # case is coded with BT.709's matrix in limited range, which avifdec
+    # (libavif's own YCbCr conversion) undoes independently of libheif:
+    # its reading is the blind one. Near a colour where a channel of sRGB
+    # crosses zero one level in becomes up to seven out, so the two
+    # decoders' level of difference is kept out of the profile's reading:
+    # tificc converts heif-convert's samples.
+    cases = [("adobe_rgb", ["--icc", colour_profiles.ADOBE_RGB], colour_profiles.read(colour_profiles.ADOBE_RGB)),
+             ("nclx_display_p3", ["--cicp", "12/13/1", "-r", "limited"], colour_profiles.display_p3())]
+    for label, options, profile in cases:
+        name = f"avif_colour_{label}.avif"
+        avif(name, plain, "-y", "444", *options)
+        colour_case(name, avif_blind(name), profile, samples=heic_blind(name))
+    # With alpha: a ramp of it across, every level kept apart from the colours.
+    from PIL import Image
+    see_through = path("source_colour_alpha.png")
+    with Image.open(plain) as image:
+        rgba = image.convert("RGBA")
+    rgba.putalpha(Image.frombytes("L", rgba.size, bytes(32 + x * 2 for y in range(COLOUR_HEIGHT)
+                                                          for x in range(COLOUR_WIDTH))))
+    rgba.save(see_through)
+    name = "avif_colour_display_p3_alpha.avif"
+    p3 = path("display_p3.icc")
+    write("display_p3.icc", colour_profiles.display_p3())
+    avif(name, see_through, "-y", "444", "--icc", p3)
+    os.remove(p3)
+    os.remove(see_through)
+    colour_case(name, avif_blind(name), colour_profiles.display_p3(), samples=heic_blind(name), bits=32)
+    srgb = avif("avif_colour_nclx_srgb.avif", plain, "-y", "444", "--cicp", "1/13/6")
+    avif_reference("avif_colour_nclx_srgb.avif", 24)
+    write("avif_colour_untagged.avif", with_colr(srgb, b"avif", None))
+    picture_of("avif_colour_untagged.avif", avif_blind("avif_colour_nclx_srgb.avif"),
+               twin="avif_colour_nclx_srgb.avif")
+    os.remove(plain)
+
+
+def picture_of(name, rgba, twin="-", tolerance=2):
+    write(name + ".ref", rgba)
+    manifest.append(f"picture {name} {COLOUR_WIDTH} {COLOUR_HEIGHT} 24 {tolerance} 1 {twin}")
 
 
 # ---------------------------------------------------------------- damage
@@ -409,8 +571,51 @@ def make_damaged(kind, data, coded):
                              (2, coded.item_type, properties, coded.data)], 1, [(b"dimg", 1, [2])]))
 
 
+# ---------------------------------------------------------------- hostile
+
+def make_hostile(kind, coded):
+    """Files of a few megabytes that cost far more to refuse than to read,
+    unless a limit stops them first: listed as `hostile`, each must be
+    refused within seconds."""
+    suffix = "." + kind
+    brand = b"heic" if kind == "heic" else b"avif"
+    noise = bytes((i * 151 + 17) % 256 for i in range(len(coded.data)))
+    width, height = (struct.unpack(">II", coded.property(b"ispe")[12:20]))
+    # A grid of 128 x 128 tiles (within the picture limits), every one of
+    # them the same small good tile but the last, which is noise: all the
+    # others would be decoded before the grid is found broken.
+    columns = rows = 128
+    references = [2] * (columns * rows - 1) + [3]
+    hostile(kind + "_grid_many_tiles" + suffix,
+            heif_file(brand, [(1, b"grid", [ispe(width * columns, height * rows)],
+                               struct.pack(">BBBBHH", 0, 0, rows - 1, columns - 1, width * columns, height * rows)),
+                              (2, coded.item_type, coded.properties, coded.data),
+                              (3, coded.item_type, coded.properties, noise)], 1, [(b"dimg", 1, references)]))
+    # The most tiles a grid of them may have, the last one noise again.
+    columns = rows = 32
+    references = [2] * (columns * rows - 1) + [3]
+    hostile(kind + "_grid_most_tiles" + suffix,
+            heif_file(brand, [(1, b"grid", [ispe(width * columns, height * rows)],
+                               struct.pack(">BBBBHH", 0, 0, rows - 1, columns - 1, width * columns, height * rows)),
+                              (2, coded.item_type, coded.properties, coded.data),
+                              (3, coded.item_type, coded.properties, noise)], 1, [(b"dimg", 1, references)]))
+    # A meta box of half a million empty boxes before its items.
+    hostile(kind + "_many_boxes" + suffix,
+            heif_file(brand, [(1, coded.item_type, coded.properties, coded.data)], 1, filler=box(b"free", b"") * 500000))
+    # Sixty thousand items, each a tile of the same coded bytes.
+    items = [(1, coded.item_type, coded.properties, coded.data)]
+    items += [(2 + i, coded.item_type, coded.properties, b"") for i in range(60000)]
+    hostile(kind + "_many_items" + suffix, heif_file(brand, items, 1))
+
+
+def hostile(name, data):
+    write(name, data)
+    manifest.append(f"hostile {name}")
+
+
 make_heic_suite()
 make_avif_suite()
+make_colour_suite()
 for name in os.listdir(folder):
     if name.startswith("source_"):
         os.remove(path(name))

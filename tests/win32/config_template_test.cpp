@@ -1,16 +1,21 @@
 // The "CONFIG" dialog templates as they are compiled into Mossfern.scr: the
 // saver is loaded as a data file and both language versions are read field
 // by field, so a wrong style bit, position or text fails here before any
-// dialog is shown.
+// dialog is shown. The template the system picks is also made into a hidden
+// dialog, whose controls must hold their texts as the dialog font measures
+// them and must not overlap.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/win32_handles.h"
+#include "common/window_dc.h"
 
 namespace {
 
@@ -172,14 +177,22 @@ protected:
         ASSERT_TRUE(saver_) << SaverPath();
     }
 
-    Template Load(WORD language)
+    // The template's bytes, or none.
+    const BYTE* Find(WORD language)
     {
         HRSRC found = FindResourceExA(saver_.Get(), RT_DIALOG, "CONFIG", language);
-        if (!found) {
+        if (!found)
+            return nullptr;
+        return static_cast<const BYTE*>(LockResource(LoadResource(saver_.Get(), found)));
+    }
+
+    Template Load(WORD language)
+    {
+        const BYTE* data = Find(language);
+        if (!data) {
             ADD_FAILURE() << "no CONFIG dialog in language " << language;
             return Template();
         }
-        const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(saver_.Get(), found)));
         return ParseTemplate(data);
     }
 
@@ -293,23 +306,127 @@ TEST_F(ConfigTemplateTest, Japanese)
         {1001, kEdit, L"", 7, 24, 216, 14, 0x50810880},  // read-only
         {1002, kButton, L"参照(&B)", 227, 24, 50, 14, 0x50010000},
         {-1, kStatic, L"このフォルダにある画像を使う", 10, 11, 139, 8, 0x50020000},
-        {1003, kEdit, L"", 60, 43, 216, 14, 0x50810080},
-        {1004, kEdit, L"", 60, 60, 216, 14, 0x50810080},
+        {1003, kEdit, L"", 72, 43, 204, 14, 0x50810080},
+        {1004, kEdit, L"", 72, 60, 204, 14, 0x50810080},
         {-1, kStatic, L"OKワード", 17, 43, 34, 8, 0x50020000},
         {-1, kStatic, L"NGワード", 17, 58, 39, 8, 0x50020000},
-        {1005, kComboBox, L"", 60, 77, 130, 62, 0x50214003},  // lower-case
-        {1006, kButton, L"設定(&S)", 191, 77, 36, 14, 0x50010000},
-        {1007, kButton, L"バージョン(&A)", 229, 77, 47, 14, 0x50010000},
-        {-1, kStatic, L"プラグインの設定", 5, 77, 53, 8, 0x50020000},
-        {1008, kEdit, L"", 60, 92, 163, 14, 0x50810880},  // read-only
+        {1005, kComboBox, L"", 72, 77, 106, 62, 0x50214003},  // lower-case
+        {1006, kButton, L"設定(&S)", 180, 77, 36, 14, 0x50010000},
+        {1007, kButton, L"バージョン(&A)", 218, 77, 58, 14, 0x50010000},
+        {-1, kStatic, L"プラグインの設定", 4, 77, 66, 8, 0x50020000},
+        {1008, kEdit, L"", 72, 92, 151, 14, 0x50810880},  // read-only
         {1009, kButton, L"参照", 227, 92, 50, 14, 0x50010000},
-        {-1, kStatic, L"プラグインの場所", 7, 96, 53, 8, 0x50020000},
+        {-1, kStatic, L"プラグインの場所", 4, 96, 66, 8, 0x50020000},
         {1010, kButton, L"大きな画像を縮小(&L)", 7, 112, 112, 10, 0x50010003},
         {1011, kEdit, L"", 121, 110, 32, 14, 0x50812080},
         {1012, 0, L"", 153, 110, 10, 14, 0x500000B6},
         {-1, kStatic, L"% (画面比)", 157, 113, 70, 8, 0x50020000},
     });
     // clang-format on
+}
+
+// What a control's text needs beside the text itself, in pixels: a push
+// button's frame and focus rectangle take 3 px a side in Wine's drawing (and
+// Windows' classic one), kept clear of the text by one more; a check box's
+// box and the gap after it.
+int TextMargin(HWND control)
+{
+    char kind[32] = {};
+    GetClassNameA(control, kind, sizeof kind);
+    if (lstrcmpiA(kind, "Button") != 0)
+        return 0;
+    const LONG style = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
+    if (style == BS_AUTOCHECKBOX || style == BS_CHECKBOX)
+        return GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    return 2 * 4;
+}
+
+// The buddy of an up-down control, which the up-down overlaps by the
+// buddy's border on purpose, so that the two look like one control.
+HWND BuddyOf(HWND control)
+{
+    char kind[32] = {};
+    GetClassNameA(control, kind, sizeof kind);
+    if (lstrcmpiA(kind, UPDOWN_CLASSA) != 0)
+        return nullptr;
+    return reinterpret_cast<HWND>(SendMessageA(control, UDM_GETBUDDY, 0, 0));
+}
+
+struct ChildRects {
+    HWND dialog;
+    std::vector<std::pair<HWND, RECT>> children;
+};
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM found)
+{
+    auto* rects = reinterpret_cast<ChildRects*>(found);
+    RECT rect = {};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, rects->dialog, reinterpret_cast<POINT*>(&rect), 2);
+    rects->children.emplace_back(child, rect);
+    return TRUE;
+}
+
+INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+// The template that the system's language picks, made into a hidden dialog
+// (the template has no visible style) at the prefix's 96 DPI: every text fits
+// its control in the control's own font, measured by the platform as the
+// control draws it (an ampersand marks the next letter), and no two controls
+// overlap. MOSSFERN_SYSTEM_LANGUAGE, when set, names the language the run
+// must have (the Japanese system's run sets 1041).
+TEST_F(ConfigTemplateTest, TextsFitTheirControlsInTheSystemsTemplate)
+{
+    const WORD language = GetUserDefaultUILanguage() == kJapanese ? kJapanese : kEnglish;
+    if (const char* expected = std::getenv("MOSSFERN_SYSTEM_LANGUAGE"))
+        ASSERT_EQ(GetUserDefaultUILanguage(), std::atoi(expected));
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_UPDOWN_CLASS};
+    ASSERT_TRUE(InitCommonControlsEx(&classes));
+    const BYTE* data = Find(language);
+    ASSERT_NE(data, nullptr);
+    const OwnedWindow dialog(CreateDialogIndirectParamW(
+        GetModuleHandleA(nullptr), reinterpret_cast<const DLGTEMPLATE*>(data), nullptr, QuietDialog, 0));
+    ASSERT_TRUE(dialog);
+    ChildRects rects = {dialog.Get(), {}};
+    EnumChildWindows(dialog.Get(), CollectChild, reinterpret_cast<LPARAM>(&rects));
+    ASSERT_EQ(rects.children.size(), Load(language).controls.size());
+    RECT client = {};
+    GetClientRect(dialog.Get(), &client);
+    const WindowDc dc(dialog.Get());
+    for (const auto& [control, rect] : rects.children) {
+        wchar_t text[256] = {};
+        GetWindowTextW(control, text, 256);
+        SCOPED_TRACE(testing::Message() << "control " << GetDlgCtrlID(control) << " at " << rect.left << "," << rect.top
+                                        << " " << rect.right - rect.left << " x " << rect.bottom - rect.top);
+        EXPECT_LE(rect.right, client.right);
+        EXPECT_LE(rect.bottom, client.bottom);
+        char kind[32] = {};
+        GetClassNameA(control, kind, sizeof kind);
+        if (text[0] == 0 || lstrcmpiA(kind, "Edit") == 0)
+            continue;
+        const HGDIOBJ previous =
+            SelectObject(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+        RECT measured = {};
+        DrawTextW(dc.Get(), text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc.Get(), previous);
+        EXPECT_LE(measured.right + TextMargin(control), rect.right - rect.left) << "text width " << measured.right;
+        EXPECT_LE(measured.bottom, rect.bottom - rect.top) << "text height " << measured.bottom;
+    }
+    for (std::size_t i = 0; i < rects.children.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.children.size(); ++j) {
+            const HWND first = rects.children[i].first;
+            const HWND second = rects.children[j].first;
+            if (BuddyOf(first) == second || BuddyOf(second) == first)
+                continue;
+            RECT both = {};
+            EXPECT_FALSE(IntersectRect(&both, &rects.children[i].second, &rects.children[j].second))
+                << "controls " << GetDlgCtrlID(first) << " and " << GetDlgCtrlID(second) << " overlap by "
+                << both.right - both.left << " x " << both.bottom - both.top << " px";
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -184,27 +185,33 @@ TEST(PluginManager, RecordsNameExportsAndExtensions)
     EXPECT_EQ(plugins.PluginAt(-1), nullptr);
 }
 
-TEST(PluginManager, PluginWithoutPatternsClaimsNothing)
+// One test plug-in alone in its folder: the extension list it ends with and
+// what that list claims.
+TEST(PluginManager, SinglePluginsExtensionList)
 {
-    ScratchFolder folder;
-    ASSERT_EQ(InstallTestPlugin(folder.Make("none.spi"), ""), 1);
-    PluginManager plugins;
-    plugins.Load(Pattern(folder).c_str());
-    ASSERT_EQ(plugins.plugin_count, 1);
-    EXPECT_STREQ(plugins.PluginAt(0)->extensions.get(), "");
-    EXPECT_EQ(plugins.IsSupported("a.jpg"), -1);
-    EXPECT_EQ(plugins.IsSupported("readme"), -1);
-}
-
-TEST(PluginManager, PluginAnsweringEveryInfoNumberStillLoads)
-{
-    ScratchFolder folder;
-    ASSERT_EQ(InstallTestPlugin(folder.Make("endless.spi"), "ext=*.png\nendless_info=1\n"), 1);
-    PluginManager plugins;
-    plugins.Load(Pattern(folder).c_str());
-    ASSERT_EQ(plugins.plugin_count, 1);
-    EXPECT_STREQ(plugins.PluginAt(0)->extensions.get(), "*.png");
-    EXPECT_EQ(plugins.IsSupported("a.png"), 1);
+    struct Case {
+        const char* name;
+        const char* sidecar;
+        const char* extensions;
+        std::vector<std::pair<const char*, int>> supported;
+    };
+    const Case cases[] = {
+        // Without patterns it claims nothing.
+        {"none.spi", "", "", {{"a.jpg", -1}, {"readme", -1}}},
+        // Answering every info number, it still loads with its one pattern.
+        {"endless.spi", "ext=*.png\nendless_info=1\n", "*.png", {{"a.png", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        ASSERT_EQ(InstallTestPlugin(folder.Make(c.name), c.sidecar), 1);
+        PluginManager plugins;
+        plugins.Load(Pattern(folder).c_str());
+        ASSERT_EQ(plugins.plugin_count, 1);
+        EXPECT_STREQ(plugins.PluginAt(0)->extensions.get(), c.extensions);
+        for (const auto& [path, result] : c.supported)
+            EXPECT_EQ(plugins.IsSupported(path), result) << path;
+    }
 }
 
 TEST(PluginManager, LibraryWithoutGetPluginInfoGetsAnEmptyList)

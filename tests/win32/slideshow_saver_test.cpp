@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,7 @@
 #include "imaging/tiled_image.h"
 #include "slideshow/picture_filter.h"
 #include "tests/plugins/plugin_fixture.h"
+#include "tests/support/pixel_capture.h"
 
 namespace {
 
@@ -318,22 +320,9 @@ void PumpMessages()
 // The window's client area as 32-bit pixels, top row first (0x00RRGGBB).
 std::vector<unsigned> ReadWindow(HWND window, int width, int height)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    // Declared after the bitmap, so that it goes first: the bitmap is
-    // selected into it until then.
-    const MemoryDc memory(CreateCompatibleDC(nullptr));
-    SelectObject(memory.Get(), bitmap.Get());
-    BitBlt(memory.Get(), 0, 0, width, height, WindowDc(window).Get(), 0, 0, SRCCOPY);
-    GdiFlush();
-    const unsigned* const pixels = static_cast<const unsigned*>(bits);
-    return std::vector<unsigned>(pixels, pixels + width * height);
+    PixelCapture capture(width, height);
+    const std::uint32_t* const pixels = capture.CopyFrom(WindowDc(window).Get());
+    return std::vector<unsigned>(pixels, pixels + capture.Count());
 }
 
 TEST_F(SlideshowShow, PreviewShowsTheWholeCanvasShrunkIntoTheParent)

@@ -76,6 +76,33 @@ protected:
         return dib;
     }
 
+    // Calls `check` on every case of `kind`, each under its name; gives how
+    // many there were.
+    template <typename Check>
+    int ForEachCase(const char* kind, Check check) const
+    {
+        int count = 0;
+        for (const ConformanceCase& c : cases_) {
+            if (c.kind != kind)
+                continue;
+            ++count;
+            SCOPED_TRACE(c.name);
+            check(c);
+        }
+        return count;
+    }
+
+    // Decodes the case's file, which must give the size and depth of its
+    // reference.
+    static void DecodeAsReference(const ConformanceCase& c, Dib* dib)
+    {
+        *dib = Decode(ReadConformanceFile(c.name));
+        ASSERT_EQ(dib->result, 0);
+        EXPECT_EQ(dib->width, c.width);
+        ASSERT_EQ(dib->height, c.height);
+        ASSERT_EQ(dib->bits, c.bits);
+    }
+
     // Loaded once for the suite, unloaded when it ends.
     static ModuleHandle module_;
     static GetPictureProc get_picture_;
@@ -89,17 +116,9 @@ GetPictureInfoProc SpiConformance::get_picture_info_ = nullptr;
 
 TEST_F(SpiConformance, EveryPictureMatchesTheIndependentDecoder)
 {
-    int pictures = 0;
-    for (const ConformanceCase& c : cases_) {
-        if (c.kind != "picture")
-            continue;
-        ++pictures;
-        SCOPED_TRACE(c.name);
-        const Dib dib = Decode(ReadConformanceFile(c.name));
-        ASSERT_EQ(dib.result, 0);
-        EXPECT_EQ(dib.width, c.width);
-        ASSERT_EQ(dib.height, c.height);
-        EXPECT_EQ(dib.bits, c.bits);
+    const int pictures = ForEachCase("picture", [](const ConformanceCase& c) {
+        Dib dib;
+        ASSERT_NO_FATAL_FAILURE(DecodeAsReference(c, &dib));
         ASSERT_FALSE(dib.pixels.empty()) << "pixel block shorter than its header says";
         // What GetPictureInfo reports, GetPicture delivers.
         PictureInfo info;
@@ -114,7 +133,7 @@ TEST_F(SpiConformance, EveryPictureMatchesTheIndependentDecoder)
             ASSERT_EQ(twin.result, 0) << c.twin;
             EXPECT_TRUE(twin.pixels == dib.pixels) << "differs from its twin " << c.twin;
         }
-    }
+    });
     EXPECT_GE(pictures, MOSSFERN_CONFORMANCE_MINIMUM);
 }
 
@@ -124,30 +143,17 @@ TEST_F(SpiConformance, ColourPicturesMatchLcms2)
 {
     if (MOSSFERN_CONFORMANCE_COLOUR_MINIMUM == 0)
         GTEST_SKIP() << "this plug-in's pictures carry no colour profiles yet";
-    int pictures = 0;
-    for (const ConformanceCase& c : cases_) {
-        if (c.kind != "colour")
-            continue;
-        ++pictures;
-        SCOPED_TRACE(c.name);
-        const Dib dib = Decode(ReadConformanceFile(c.name));
-        ASSERT_EQ(dib.result, 0);
-        EXPECT_EQ(dib.width, c.width);
-        ASSERT_EQ(dib.height, c.height);
-        ASSERT_EQ(dib.bits, c.bits);
+    const int pictures = ForEachCase("colour", [](const ConformanceCase& c) {
+        Dib dib;
+        ASSERT_NO_FATAL_FAILURE(DecodeAsReference(c, &dib));
         ExpectMatchesColourReference(c, dib.bits, dib.pixels);
-    }
+    });
     EXPECT_GE(pictures, MOSSFERN_CONFORMANCE_COLOUR_MINIMUM);
 }
 
 TEST_F(SpiConformance, DamagedFilesGiveACodeOrTheSamePictureEveryRun)
 {
-    int damaged = 0;
-    for (const ConformanceCase& c : cases_) {
-        if (c.kind != "broken")
-            continue;
-        ++damaged;
-        SCOPED_TRACE(c.name);
+    const int damaged = ForEachCase("broken", [](const ConformanceCase& c) {
         const Dib first = ExpectTheSameEveryRun(ReadConformanceFile(c.name), Decode);
         PictureInfo info;
         const int info_result = get_picture_info_(ConformancePath(c.name).c_str(), 0, 0, &info);
@@ -156,7 +162,7 @@ TEST_F(SpiConformance, DamagedFilesGiveACodeOrTheSamePictureEveryRun)
             EXPECT_EQ(info.colorDepth, first.bits);
             EXPECT_EQ(info.width, first.width);
         }
-    }
+    });
     EXPECT_GE(damaged, 8);
 }
 

@@ -1,7 +1,8 @@
 // The HEIF plug-in as a host sees it: the real mossfern_heif.spi under Wine,
-// its exports, and that every thread the decoders start (dav1d's and
-// libde265's workers, libheif's tile threads) has ended by the time
-// GetPicture returns, whatever the file.
+// its exports, that every thread the decoders start (libheif's tile
+// threads; libde265 and dav1d decode on the caller's) has ended by the time
+// GetPicture returns, whatever the file, and that hostile files are refused
+// within seconds.
 
 #include "common/local_block.h"
 #include "common/win32_handles.h"
@@ -9,11 +10,13 @@
 #include "tests/spi_support/about_box.h"
 #include "tests/spi_support/bundled_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
+#include "tests/spi_support/heif_hostile_cases.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,22 @@ TEST_F(HeifPlugin, EveryDecoderThreadHasEndedWhenGetPictureReturns)
         else if (c.result == -1)
             EXPECT_NE(result, 0);
         EXPECT_EQ(ThreadsAlive(), before);
+    }
+}
+
+TEST_F(HeifPlugin, FilesThatWouldRunLongAreRefusedWithinSeconds)
+{
+    for (const char* kind : {"heic", "avif"}) {
+        for (const HeifHostileCase& c : kHeifHostileCases) {
+            const std::string name = std::string(kind) + c.suffix + "." + kind;
+            SCOPED_TRACE(name);
+            const std::vector<unsigned char> bytes = ReadConformanceFile(name);
+            const int before = ThreadsAlive();
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(Decode(bytes), c.decode);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, kHostileHangGuard);
+            EXPECT_EQ(ThreadsAlive(), before);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "imaging/image32.h"
 #include "imaging/tile_pool.h"
 #include "imaging/tiled_image.h"
+#include "tests/support/dib_info.h"
 #include "tests/support/failing_allocation.h"
 
 namespace {
@@ -166,21 +167,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A 40-byte header and the table words.
-Bytes DibHeader(int width, int height, int bit_count, const std::vector<std::uint32_t>& table = {})
-{
-    Bytes info(40 + 4 * table.size());
-    const std::uint32_t header_size = 40;
-    const std::uint16_t bits = static_cast<std::uint16_t>(bit_count);
-    std::memcpy(&info[0], &header_size, 4);
-    std::memcpy(&info[4], &width, 4);
-    std::memcpy(&info[8], &height, 4);
-    std::memcpy(&info[14], &bits, 2);
-    if (!table.empty())
-        std::memcpy(&info[40], table.data(), 4 * table.size());
-    return info;
-}
-
 // The picture's pixel (x, y) as the tiles hold it.
 std::uint32_t TiledPixel(const TiledImage& image, int x, int y)
 {
@@ -211,7 +197,7 @@ TEST(TiledImageStoreDib, EveryTileHoldsItsPartOfTheDibAndItsUsedSize)
     const std::vector<std::uint32_t> table = {0x00123456u, 0x00ABCDEFu};
     for (const DibStoreCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes info = DibHeader(c.width, c.height, c.bit_count, table);
+        const Bytes info = MakeDibInfo(c.width, c.height, c.bit_count, table);
         const int stride = ((c.width * c.bit_count + 31) / 32) * 4;
         Bytes bits(static_cast<size_t>(stride) * c.height);
         for (size_t i = 0; i < bits.size(); ++i)

@@ -1,0 +1,111 @@
+#include "spi/heif_grid_tiles.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+const long kTilesAlwaysTaken = 1024;
+const long long kLeastMeanTileArea = 256 * 256;
+
+std::uint64_t ReadBe(const unsigned char* p, int bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+// One box within [at, end): its type and where its payload lies.
+struct Box {
+    const unsigned char* kind = nullptr;
+    std::size_t payload = 0;
+    std::size_t end = 0;
+};
+
+bool ReadBox(const unsigned char* data, std::size_t at, std::size_t end, Box* box)
+{
+    if (end - at < 8)
+        return false;
+    std::uint64_t size = ReadBe(data + at, 4);
+    std::size_t header = 8;
+    if (size == 1) {
+        if (end - at < 16)
+            return false;
+        size = ReadBe(data + at + 8, 8);
+        header = 16;
+    } else if (size == 0) {
+        size = end - at;
+    }
+    if (size < header || size > end - at)
+        return false;
+    box->kind = data + at + 4;
+    box->payload = at + header;
+    box->end = at + static_cast<std::size_t>(size);
+    return true;
+}
+
+// The first box of `kind` within [at, end), or false.
+bool FindBox(const unsigned char* data, std::size_t at, std::size_t end, const char* kind, Box* found)
+{
+    for (Box box; at < end && ReadBox(data, at, end, &box); at = box.end) {
+        if (std::memcmp(box.kind, kind, 4) == 0) {
+            *found = box;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A full box's version, its payload moved past the version and flags.
+bool OpenFullBox(Box* box, int* version, const unsigned char* data)
+{
+    if (box->end - box->payload < 4)
+        return false;
+    *version = data[box->payload];
+    box->payload += 4;
+    return true;
+}
+
+bool PrimaryItem(const unsigned char* data, const Box& meta, std::uint32_t* item)
+{
+    Box pitm;
+    int version = 0;
+    if (!FindBox(data, meta.payload, meta.end, "pitm", &pitm) || !OpenFullBox(&pitm, &version, data))
+        return false;
+    const int bytes = version == 0 ? 2 : 4;
+    if (pitm.end - pitm.payload < static_cast<std::size_t>(bytes))
+        return false;
+    *item = static_cast<std::uint32_t>(ReadBe(data + pitm.payload, bytes));
+    return true;
+}
+
+}  // namespace
+
+long CountPrimaryTiles(const unsigned char* data, std::size_t size)
+{
+    Box meta;
+    int version = 0;
+    std::uint32_t primary = 0;
+    Box iref;
+    if (!FindBox(data, 0, size, "meta", &meta) || !OpenFullBox(&meta, &version, data) ||
+        !PrimaryItem(data, meta, &primary) || !FindBox(data, meta.payload, meta.end, "iref", &iref) ||
+        !OpenFullBox(&iref, &version, data))
+        return 0;
+    const int id_bytes = version == 0 ? 2 : 4;
+    long tiles = 0;
+    for (Box reference; iref.payload < iref.end && ReadBox(data, iref.payload, iref.end, &reference);
+         iref.payload = reference.end) {
+        if (std::memcmp(reference.kind, "dimg", 4) != 0 ||
+            reference.end - reference.payload < static_cast<std::size_t>(id_bytes + 2) ||
+            ReadBe(data + reference.payload, id_bytes) != primary)
+            continue;
+        tiles += static_cast<long>(ReadBe(data + reference.payload + id_bytes, 2));
+    }
+    return tiles;
+}
+
+bool TooManyTiles(long tiles, int width, int height)
+{
+    return tiles > kTilesAlwaysTaken && tiles * kLeastMeanTileArea > static_cast<long long>(width) * height;
+}

@@ -1,0 +1,21 @@
+#ifndef MOSSFERN_SPI_HEIF_GRID_TILES_H
+#define MOSSFERN_SPI_HEIF_GRID_TILES_H
+
+#include <cstddef>
+
+// How many tiles the primary item of a HEIF file names (its 'dimg'
+// references in the meta box's iref): 0 for a picture that is no grid, or
+// when the boxes cannot be read (libheif then says what is wrong). Only the
+// bytes within `size` are looked at.
+long CountPrimaryTiles(const unsigned char* data, std::size_t size);
+
+// Whether a grid of `tiles` is too costly for the picture it shows. Every
+// tile costs a decoder's start (and, with libheif's parallel tiles, a
+// thread) however few pixels it has, so a file of a few kilobytes naming
+// tens of thousands of tiny tiles took a minute under Wine to decode, or to
+// refuse at its last tile. Phones store 512 x 512 tiles: the largest
+// picture taken (16384 x 16384) needs 1,024 of them. More are refused
+// unless they average at least 256 x 256 pixels.
+bool TooManyTiles(long tiles, int width, int height);
+
+#endif
