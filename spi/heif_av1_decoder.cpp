@@ -112,7 +112,12 @@ void SetStrict(void* decoder, int strict)
 heif_error PushData(void* decoder, const void* data, std::size_t size)
 {
     Dav1dData* const bytes = static_cast<Av1Decoder*>(decoder)->bytes.Get();
-    if (bytes->sz != 0)
+    // An item without coded bytes (empty extents, an av1C without
+    // configuration OBUs) comes as a null pointer and a size of 0 and has
+    // nothing to decode; dav1d would still make a reference for those 0
+    // bytes, which the bytes' holder never gives back (it unrefs only what
+    // has a size).
+    if (bytes->sz != 0 || size == 0)
         return UndecodableFrame();
     std::uint8_t* const copy = dav1d_data_create(bytes, size);
     if (copy == nullptr)

@@ -77,6 +77,8 @@ int OpenHeif(const unsigned char* data, std::size_t size, HeifFile* file)
     if (result == SusieSuccess && TooManyTiles(CountPrimaryTiles(data, size), heif_image_handle_get_width(primary),
                                                heif_image_handle_get_height(primary)))
         return SusieOutOfMemory;
+    if (result == SusieSuccess && PrimaryDerivesFromItself(data, size))
+        return SusieBrokenData;
     return result;
 }
 

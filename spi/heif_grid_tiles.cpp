@@ -1,7 +1,11 @@
 #include "spi/heif_grid_tiles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,29 +84,107 @@ bool PrimaryItem(const unsigned char* data, const Box& meta, std::uint32_t* item
     return true;
 }
 
+// The primary item and the meta box's iref, its payload moved past the
+// version and flags, with the bytes of one item id in it; false when those
+// boxes cannot be read (libheif then says what is wrong).
+bool OpenReferences(const unsigned char* data, std::size_t size, std::uint32_t* primary, Box* iref,
+                    std::size_t* id_bytes)
+{
+    Box meta;
+    int version = 0;
+    if (!FindBox(data, 0, size, "meta", &meta) || !OpenFullBox(&meta, &version, data) ||
+        !PrimaryItem(data, meta, primary) || !FindBox(data, meta.payload, meta.end, "iref", iref) ||
+        !OpenFullBox(iref, &version, data))
+        return false;
+    *id_bytes = version == 0 ? 2 : 4;
+    return true;
+}
+
+// One 'dimg' reference: an item derived from others (a grid from its tiles).
+struct Derivation {
+    std::uint32_t from;
+    std::uint32_t to;
+};
+
+// Whether following the derivations from `item` comes back to an item it
+// passed: a walk in depth with a stack of its own, as a chain may be as long
+// as the file has references.
+bool ReachesCycle(std::vector<Derivation> derivations, std::uint32_t item)
+{
+    std::sort(derivations.begin(), derivations.end(),
+              [](const Derivation& a, const Derivation& b) { return a.from < b.from; });
+    const auto first_from = [&](std::uint32_t from) {
+        return std::lower_bound(derivations.begin(), derivations.end(), from,
+                                [](const Derivation& d, std::uint32_t id) { return d.from < id; });
+    };
+    enum class Mark { Walking, Done };
+    std::map<std::uint32_t, Mark> marks;
+    struct Step {
+        std::uint32_t item;
+        std::vector<Derivation>::const_iterator next;
+    };
+    std::vector<Step> path{{item, first_from(item)}};
+    marks[item] = Mark::Walking;
+    while (!path.empty()) {
+        Step& step = path.back();
+        if (step.next == derivations.end() || step.next->from != step.item) {
+            marks[step.item] = Mark::Done;
+            path.pop_back();
+            continue;
+        }
+        const std::uint32_t to = (step.next++)->to;
+        const auto mark = marks.find(to);
+        if (mark != marks.end()) {
+            if (mark->second == Mark::Walking)
+                return true;
+            continue;
+        }
+        marks[to] = Mark::Walking;
+        path.push_back({to, first_from(to)});
+    }
+    return false;
+}
+
 }  // namespace
 
 long CountPrimaryTiles(const unsigned char* data, std::size_t size)
 {
-    Box meta;
-    int version = 0;
     std::uint32_t primary = 0;
     Box iref;
-    if (!FindBox(data, 0, size, "meta", &meta) || !OpenFullBox(&meta, &version, data) ||
-        !PrimaryItem(data, meta, &primary) || !FindBox(data, meta.payload, meta.end, "iref", &iref) ||
-        !OpenFullBox(&iref, &version, data))
+    std::size_t id_bytes = 0;
+    if (!OpenReferences(data, size, &primary, &iref, &id_bytes))
         return 0;
-    const int id_bytes = version == 0 ? 2 : 4;
     long tiles = 0;
     for (Box reference; iref.payload < iref.end && ReadBox(data, iref.payload, iref.end, &reference);
          iref.payload = reference.end) {
-        if (std::memcmp(reference.kind, "dimg", 4) != 0 ||
-            reference.end - reference.payload < static_cast<std::size_t>(id_bytes + 2) ||
-            ReadBe(data + reference.payload, id_bytes) != primary)
+        if (std::memcmp(reference.kind, "dimg", 4) != 0 || reference.end - reference.payload < id_bytes + 2 ||
+            ReadBe(data + reference.payload, static_cast<int>(id_bytes)) != primary)
             continue;
         tiles += static_cast<long>(ReadBe(data + reference.payload + id_bytes, 2));
     }
     return tiles;
+}
+
+bool PrimaryDerivesFromItself(const unsigned char* data, std::size_t size)
+{
+    std::uint32_t primary = 0;
+    Box iref;
+    std::size_t id_bytes = 0;
+    if (!OpenReferences(data, size, &primary, &iref, &id_bytes))
+        return false;
+    const int id = static_cast<int>(id_bytes);
+    std::vector<Derivation> derivations;
+    for (Box reference; iref.payload < iref.end && ReadBox(data, iref.payload, iref.end, &reference);
+         iref.payload = reference.end) {
+        if (std::memcmp(reference.kind, "dimg", 4) != 0 || reference.end - reference.payload < id_bytes + 2)
+            continue;
+        const auto from = static_cast<std::uint32_t>(ReadBe(data + reference.payload, id));
+        std::uint64_t count = ReadBe(data + reference.payload + id_bytes, 2);
+        for (std::size_t at = reference.payload + id_bytes + 2; count > 0 && reference.end - at >= id_bytes;
+             at += id_bytes, --count)
+            derivations.push_back({from, static_cast<std::uint32_t>(ReadBe(data + at, id))});
+    }
+    return ReachesCycle(std::move(derivations), primary);
 }
 
 bool TooManyTiles(long tiles, int width, int height)

@@ -9,6 +9,14 @@
 // bytes within `size` are looked at.
 long CountPrimaryTiles(const unsigned char* data, std::size_t size);
 
+// Whether the primary item's 'dimg' references (a grid's tiles, and theirs)
+// lead back to an item on the way, a grid among its own tiles for one.
+// libheif 1.15 follows them without looking: every tile of such a grid
+// decodes the grid again, each on threads of its own, until a decode of a
+// few kilobytes ran for minutes with thousands of threads and took every
+// byte of memory. False when the boxes cannot be read.
+bool PrimaryDerivesFromItself(const unsigned char* data, std::size_t size);
+
 // Whether a grid of `tiles` is too costly for the picture it shows. Every
 // tile costs a decoder's start (and, with libheif's parallel tiles, a
 // thread) however few pixels it has, so a file of a few kilobytes naming

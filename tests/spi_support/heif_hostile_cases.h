@@ -20,6 +20,9 @@ constexpr HeifHostileCase kHeifHostileCases[] = {
     {"_grid_many_tiles", SusieOutOfMemory, SusieOutOfMemory},
     // 1,024 tiles are taken; the last is noise, so the decode refuses.
     {"_grid_most_tiles", SusieSuccess, SusieBrokenData},
+    // A grid among its own tiles: refused from the boxes, before libheif
+    // decodes it again for that tile, and again.
+    {"_grid_in_itself", SusieBrokenData, SusieBrokenData},
     // libheif's own limits: 20,000 boxes in one box, 20,000 items.
     {"_many_boxes", SusieBrokenData, SusieBrokenData},
     {"_many_items", SusieBrokenData, SusieBrokenData},

@@ -599,6 +599,12 @@ def make_hostile(kind, coded):
                                struct.pack(">BBBBHH", 0, 0, rows - 1, columns - 1, width * columns, height * rows)),
                               (2, coded.item_type, coded.properties, coded.data),
                               (3, coded.item_type, coded.properties, noise)], 1, [(b"dimg", 1, references)]))
+    # A grid of 2 x 2 whose last tile is the grid itself: every decode of
+    # that tile decodes the grid again.
+    hostile(kind + "_grid_in_itself" + suffix,
+            heif_file(brand, [(1, b"grid", [ispe(width * 2, height * 2)],
+                               struct.pack(">BBBBHH", 0, 0, 1, 1, width * 2, height * 2)),
+                              (2, coded.item_type, coded.properties, coded.data)], 1, [(b"dimg", 1, [2, 2, 2, 1])]))
     # A meta box of half a million empty boxes before its items.
     hostile(kind + "_many_boxes" + suffix,
             heif_file(brand, [(1, coded.item_type, coded.properties, coded.data)], 1, filler=box(b"free", b"") * 500000))
