@@ -581,24 +581,21 @@ def make_hostile(kind, coded):
     brand = b"heic" if kind == "heic" else b"avif"
     noise = bytes((i * 151 + 17) % 256 for i in range(len(coded.data)))
     width, height = (struct.unpack(">II", coded.property(b"ispe")[12:20]))
-    # A grid of 128 x 128 tiles (within the picture limits), every one of
-    # them the same small good tile but the last, which is noise: all the
-    # others would be decoded before the grid is found broken.
-    columns = rows = 128
-    references = [2] * (columns * rows - 1) + [3]
-    hostile(kind + "_grid_many_tiles" + suffix,
-            heif_file(brand, [(1, b"grid", [ispe(width * columns, height * rows)],
-                               struct.pack(">BBBBHH", 0, 0, rows - 1, columns - 1, width * columns, height * rows)),
-                              (2, coded.item_type, coded.properties, coded.data),
-                              (3, coded.item_type, coded.properties, noise)], 1, [(b"dimg", 1, references)]))
-    # The most tiles a grid of them may have, the last one noise again.
-    columns = rows = 32
-    references = [2] * (columns * rows - 1) + [3]
-    hostile(kind + "_grid_most_tiles" + suffix,
-            heif_file(brand, [(1, b"grid", [ispe(width * columns, height * rows)],
-                               struct.pack(">BBBBHH", 0, 0, rows - 1, columns - 1, width * columns, height * rows)),
-                              (2, coded.item_type, coded.properties, coded.data),
-                              (3, coded.item_type, coded.properties, noise)], 1, [(b"dimg", 1, references)]))
+    def grid_with_noise_last(name, side):
+        """A grid of side x side tiles, every one of them the same small good
+        tile but the last, which is noise: all the others would be decoded
+        before the grid is found broken."""
+        references = [2] * (side * side - 1) + [3]
+        hostile(kind + name + suffix,
+                heif_file(brand, [(1, b"grid", [ispe(width * side, height * side)],
+                                   struct.pack(">BBBBHH", 0, 0, side - 1, side - 1, width * side, height * side)),
+                                  (2, coded.item_type, coded.properties, coded.data),
+                                  (3, coded.item_type, coded.properties, noise)], 1, [(b"dimg", 1, references)]))
+
+    # 128 x 128 tiles, within the picture limits.
+    grid_with_noise_last("_grid_many_tiles", 128)
+    # The most tiles a grid of them may have.
+    grid_with_noise_last("_grid_most_tiles", 32)
     # A grid of 2 x 2 whose last tile is the grid itself: every decode of
     # that tile decodes the grid again.
     hostile(kind + "_grid_in_itself" + suffix,
