@@ -36,11 +36,9 @@ using ScopedDav1dContext = ScopedHandle<Dav1dContextTraits>;
 class Dav1dBytes {
 public:
     Dav1dBytes() { std::memset(&data_, 0, sizeof data_); }
-    ~Dav1dBytes()
-    {
-        if (data_.sz != 0)
-            dav1d_data_unref(&data_);
-    }
+    // dav1d gives a reference even for 0 bytes, and unrefs an empty one
+    // harmlessly, so whatever is held is given back.
+    ~Dav1dBytes() { dav1d_data_unref(&data_); }
     Dav1dBytes(const Dav1dBytes&) = delete;
     Dav1dBytes& operator=(const Dav1dBytes&) = delete;
     Dav1dData* Get() { return &data_; }
@@ -114,9 +112,7 @@ heif_error PushData(void* decoder, const void* data, std::size_t size)
     Dav1dData* const bytes = static_cast<Av1Decoder*>(decoder)->bytes.Get();
     // An item without coded bytes (empty extents, an av1C without
     // configuration OBUs) comes as a null pointer and a size of 0 and has
-    // nothing to decode; dav1d would still make a reference for those 0
-    // bytes, which the bytes' holder never gives back (it unrefs only what
-    // has a size).
+    // nothing to decode.
     if (bytes->sz != 0 || size == 0)
         return UndecodableFrame();
     std::uint8_t* const copy = dav1d_data_create(bytes, size);
