@@ -31,7 +31,7 @@ const PictureFormat kFormats[] = {
     {SniffPnm, ReadStbHeader, DecodeWithStb, nullptr, "*.pnm;*.ppm;*.pgm", "Portable anymap (binary)"},
     {SniffTiff, ReadTiffHeader, DecodeTiff, DecodeTiffToDib, "*.tif;*.tiff", "TIFF file (first page)"},
     {SniffWebp, ReadWebpHeader, DecodeWebp, DecodeWebpToDib, "*.webp", "WebP file (first frame)"},
-    {SniffJxl, ReadJxlHeader, DecodeJxl, nullptr, "*.jxl", "JPEG XL file"},
+    {SniffJxl, ReadJxlHeader, DecodeJxl, DecodeJxlToDib, "*.jxl", "JPEG XL file"},
 };
 // clang-format on
 

@@ -2,12 +2,17 @@
 
 #include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
+#include "spi/dib_writer.h"
 #include "spi/jxl_colour.h"
+#include "spi/jxl_thread_pool.h"
+#include "spi/picture_colour.h"
+#include "spi/pixel_walk.h"
 #include "spi/signature.h"
 
 #include <jxl/decode.h>
-#include <jxl/thread_parallel_runner.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -18,13 +23,6 @@ struct JxlDecoderTraits {
     static void Close(Handle decoder) { JxlDecoderDestroy(decoder); }
 };
 using ScopedJxlDecoder = ScopedHandle<JxlDecoderTraits>;
-
-struct JxlRunnerTraits {
-    using Handle = void*;
-    static Handle None() { return nullptr; }
-    static void Close(Handle runner) { JxlThreadParallelRunnerDestroy(runner); }
-};
-using ScopedJxlRunner = ScopedHandle<JxlRunnerTraits>;
 
 // A decoder over the whole file (the input is closed: no more bytes will
 // come, so a file cut short is an error, not a wait), asking for `events`.
@@ -102,6 +100,51 @@ int RunDecode(JxlDecode* decode)
     }
 }
 
+// The decode on `pool`'s threads.
+int DecodeOnPool(const unsigned char* data, std::size_t size, ColourProfile* profile, JxlThreadPool* pool,
+                 StoredPicture* picture)
+{
+    ScopedJxlDecoder decoder;
+    const int events = JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE | (profile != nullptr ? JXL_DEC_COLOR_ENCODING : 0);
+    int result = OpenDecoder(data, size, events, &decoder);
+    if (result != SusieSuccess)
+        return result;
+    if (JxlDecoderSetParallelRunner(decoder.Get(), JxlThreadPool::Run, pool) != JXL_DEC_SUCCESS)
+        return SusieBrokenData;
+    JxlDecode decode = {decoder.Get(), {}, profile, nullptr};
+    result = RunDecode(&decode);
+    if (result != SusieSuccess) {
+        std::free(decode.pixels);
+        return result;
+    }
+    *picture = {decode.pixels, static_cast<int>(decode.info.xsize), static_cast<int>(decode.info.ysize),
+                ChannelsOf(decode.info)};
+    return SusieSuccess;
+}
+
+// The stored picture's rows into a 24-bit DIB, a band of rows per index.
+struct DibBands {
+    static const int kRows = 64;
+    const StoredPicture* picture;
+    unsigned char* bits;
+    std::size_t stride;
+
+    static JxlParallelRetCode Init(void*, std::size_t) { return 0; }
+
+    // Band b holds the picture's rows from b * kRows down, which are the
+    // DIB's rows from height - end up.
+    static void Write(void* opaque, std::uint32_t band, std::size_t)
+    {
+        const DibBands* const bands = static_cast<const DibBands*>(opaque);
+        const StoredPicture& p = *bands->picture;
+        const int first = static_cast<int>(band) * kRows;
+        const int end = std::min(first + kRows, p.height);
+        const std::size_t row_bytes = static_cast<std::size_t>(p.width) * p.channels;
+        WriteDibPixels(bands->bits + static_cast<std::size_t>(p.height - end) * bands->stride, 24,
+                       p.pixels + first * row_bytes, p.channels, OrientationWalk(1, p.width, end - first));
+    }
+};
+
 }  // namespace
 
 bool SniffJxl(const unsigned char* data, std::size_t size)
@@ -132,24 +175,31 @@ int ReadJxlHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
 int DecodeJxl(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile* profile,
               StoredPicture* picture)
 {
-    ScopedJxlDecoder decoder;
-    const int events = JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE | (profile != nullptr ? JXL_DEC_COLOR_ENCODING : 0);
-    int result = OpenDecoder(data, size, events, &decoder);
+    JxlThreadPool pool(JxlThreadPool::DefaultWorkers());
+    return DecodeOnPool(data, size, profile, &pool, picture);
+}
+
+// The shared path's steps (decode, colour step, DIB writer) with the DIB
+// written by the pool's threads, which the decode has started already: on
+// one thread the writer took a tenth of a 12-megapixel photo's decode.
+int DecodeJxlToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook*,
+                   const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride)
+{
+    JxlThreadPool pool(JxlThreadPool::DefaultWorkers());
+    ColourProfile profile;
+    StoredPicture picture = {nullptr, 0, 0, 0};
+    const int result = DecodeOnPool(data, size, colour ? &profile : nullptr, &pool, &picture);
     if (result != SusieSuccess)
         return result;
-    const ScopedJxlRunner runner(
-        JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads()));
-    if (!runner)
-        return SusieOutOfMemory;
-    if (JxlDecoderSetParallelRunner(decoder.Get(), JxlThreadParallelRunner, runner.Get()) != JXL_DEC_SUCCESS)
+    if (picture.width != width || picture.height != height || picture.channels == 2 || picture.channels == 4) {
+        std::free(picture.pixels);
         return SusieBrokenData;
-    JxlDecode decode = {decoder.Get(), {}, profile, nullptr};
-    result = RunDecode(&decode);
-    if (result != SusieSuccess) {
-        std::free(decode.pixels);
-        return result;
     }
-    *picture = {decode.pixels, static_cast<int>(decode.info.xsize), static_cast<int>(decode.info.ysize),
-                ChannelsOf(decode.info)};
+    ApplyColourProfile(profile, &picture);
+    PassWriteGate(gate, bits);
+    const DibBands bands = {&picture, bits, stride};
+    const std::uint32_t band_count = static_cast<std::uint32_t>((height + DibBands::kRows - 1) / DibBands::kRows);
+    JxlThreadPool::Run(&pool, const_cast<DibBands*>(&bands), DibBands::Init, DibBands::Write, 0, band_count);
+    std::free(picture.pixels);
     return SusieSuccess;
 }

@@ -13,8 +13,8 @@
 // JPEG's EXIF orientation does. The pixels are those of the file's own
 // colour space, as djxl writes them (sRGB for nearly every photo), and with
 // a `profile` to fill, its ICC profile goes to the shared colour step
-// (spi/jxl_colour.h). The decode runs on libjxl's thread pool, whose threads
-// have all ended when it returns.
+// (spi/jxl_colour.h). The decode runs on the plug-in's own pool
+// (spi/jxl_thread_pool.h), whose threads have all ended when it returns.
 
 // Whether the bytes begin as a bare codestream (FF 0A) or as the container,
 // whose first box is the 12-byte signature box "JXL ".
@@ -29,5 +29,15 @@ int ReadJxlHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
 // `progress` is left to the caller.
 int DecodeJxl(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
               StoredPicture* picture);
+
+// The same for an opaque picture that needs no turn, into a 24-bit DIB
+// block as spi/picture_format.h describes it.
+int DecodeJxlToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
+                   const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride);
+
+// The same for an opaque picture that needs no turn, straight into a 24-bit
+// DIB block (spi/picture_format.h), with `colour` through its profile.
+int DecodeJxlToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
+                   const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride);
 
 #endif

@@ -1390,6 +1390,20 @@ def make_jxl_suite():
     djxl_case("jxl_lossy_alpha.jxl", 32, 2)
     cjxl("jxl_grey.jxl", grey, "-d", "0")
     djxl_case("jxl_grey.jxl", 24, 0)
+    # Six of libjxl's 256 x 256 groups, so that its stages run on the
+    # decoder's threads, and rows of an odd width, whose DIB rows are padded.
+    groups = os.path.join(folder, "jxl_source_groups.png")
+    subprocess.run(["convert", "-size", "601x389", "-seed", "9", "plasma:fractal", "-blur", "0x1", *plain_png,
+                    "PNG24:" + groups], check=True)
+    groups_grey = os.path.join(folder, "jxl_source_groups_grey.png")
+    subprocess.run(["convert", groups, "-colorspace", "gray", *plain_png, "-type", "Grayscale", "PNG:" + groups_grey],
+                   check=True)
+    cjxl("jxl_groups_lossy.jxl", groups, "-d", "1.0")
+    djxl_case("jxl_groups_lossy.jxl", 24, 2)
+    cjxl("jxl_groups_lossless.jxl", groups, "-d", "0")
+    djxl_case("jxl_groups_lossless.jxl", 24, 0)
+    cjxl("jxl_groups_grey.jxl", groups_grey, "-d", "0")
+    djxl_case("jxl_groups_grey.jxl", 24, 0)
     # A JPEG stored losslessly, in the container with its reconstruction
     # data, decoded to pixels; the EXIF orientations go into the header.
     stored = cjxl("jxl_stored_jpeg.jxl", os.path.join(folder, "jpeg_420.jpg"), "--lossless_jpeg=1")
@@ -1413,7 +1427,7 @@ def make_jxl_suite():
     beyond[32:36] = b"\x7f\xff\xff\xf0"
     broken("jxl_box_beyond_end.jxl", bytes(beyond))
     broken("jxl_huge_box.jxl", stored[:32] + struct.pack(">I4sQ", 1, b"jxlp", 1 << 60) + stored[32:])
-    for name in (source, see_through, grey):
+    for name in (source, see_through, grey, groups, groups_grey):
         os.remove(name)
     make_jxl_colour_cases()
 

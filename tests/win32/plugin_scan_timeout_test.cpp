@@ -5,10 +5,10 @@
 #include "common/win32_handles.h"
 #include "plugins/plugin_manager.h"
 #include "tests/plugins/plugin_fixture.h"
+#include "tests/support/process_threads.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -16,24 +16,6 @@
 namespace {
 
 constexpr DWORD kWaitMs = 1000;
-
-// The threads the system lists for this process: a worker that ended is no
-// longer among them.
-int ThreadsOfThisProcess()
-{
-    const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (taken == INVALID_HANDLE_VALUE)
-        return -1;
-    const KernelHandle snapshot(taken);
-    int threads = 0;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
-            ++threads;
-    }
-    return threads;
-}
 
 TEST(PluginManager, ScanThatOutlastsTheWaitIsStoppedBeforeTheListIsRead)
 {

@@ -5,7 +5,8 @@
 // and compared pixel by pixel with what libpng and libtiff (through
 // ImageMagick), tiff2rgba, Pillow, djpeg, dwebp, djxl, heif-convert or
 // avifdec read from the same file, and the pictures with colour profiles
-// with what lcms2's own tificc makes of them. Damaged files must give a
+// with what lcms2's own tificc makes of them, and no thread a decoder
+// started outlives its GetPicture. Damaged files must give a
 // result code or the same picture in every run, whatever the heap and stack
 // held before. MOSSFERN_CONFORMANCE_MINIMUM (and _COLOUR_MINIMUM) is how
 // many pictures (with colour profiles) the plug-in's manifest has at least,
@@ -16,6 +17,7 @@
 #include "plugins/susie_exports.h"
 #include "tests/spi_support/bundled_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
+#include "tests/support/process_threads.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -93,10 +95,14 @@ protected:
     }
 
     // Decodes the case's file, which must give the size and depth of its
-    // reference.
+    // reference; every thread the decoders started has ended by the time
+    // GetPicture returns.
     static void DecodeAsReference(const ConformanceCase& c, Dib* dib)
     {
-        *dib = Decode(ReadConformanceFile(c.name));
+        const std::vector<unsigned char> bytes = ReadConformanceFile(c.name);
+        const int threads = ThreadsOfThisProcess();
+        *dib = Decode(bytes);
+        EXPECT_EQ(ThreadsOfThisProcess(), threads);
         ASSERT_EQ(dib->result, 0);
         EXPECT_EQ(dib->width, c.width);
         ASSERT_EQ(dib->height, c.height);

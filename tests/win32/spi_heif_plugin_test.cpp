@@ -11,30 +11,16 @@
 #include "tests/spi_support/bundled_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
 #include "tests/spi_support/heif_hostile_cases.h"
+#include "tests/support/process_threads.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The threads of this process now alive.
-int ThreadsAlive()
-{
-    const KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
-            ++count;
-    }
-    return count;
-}
 
 class HeifPlugin : public ::testing::Test {
 protected:
@@ -109,13 +95,14 @@ TEST_F(HeifPlugin, EveryDecoderThreadHasEndedWhenGetPictureReturns)
     Decode(ReadConformanceFile("heic_grid.heic"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int before = ThreadsAlive();
+        const int before = ThreadsOfThisProcess();
         const int result = Decode(ReadConformanceFile(c.name));
-        if (c.result >= 0)
+        if (c.result >= 0) {
             EXPECT_EQ(result, c.result);
-        else if (c.result == -1)
+        } else if (c.result == -1) {
             EXPECT_NE(result, 0);
-        EXPECT_EQ(ThreadsAlive(), before);
+        }
+        EXPECT_EQ(ThreadsOfThisProcess(), before);
     }
 }
 
@@ -126,11 +113,11 @@ TEST_F(HeifPlugin, FilesThatWouldRunLongAreRefusedWithinSeconds)
             const std::string name = std::string(kind) + c.suffix + "." + kind;
             SCOPED_TRACE(name);
             const std::vector<unsigned char> bytes = ReadConformanceFile(name);
-            const int before = ThreadsAlive();
+            const int before = ThreadsOfThisProcess();
             const auto start = std::chrono::steady_clock::now();
             EXPECT_EQ(Decode(bytes), c.decode);
             EXPECT_LT(std::chrono::steady_clock::now() - start, kHostileHangGuard);
-            EXPECT_EQ(ThreadsAlive(), before);
+            EXPECT_EQ(ThreadsOfThisProcess(), before);
         }
     }
 }
