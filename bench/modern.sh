@@ -4,11 +4,12 @@
 # HEIC, AVIF and JPEG XL file each, decoded by mossfern_heif.spi or
 # mossfern_image.spi under Wine (GetPicture from memory to the finished DIB,
 # timed inside the process; the libraries cross-built for i686 with their
-# SSE code) and by a small native program over the same libraries built
-# optimised for this machine (tools/decoder-libraries bench, x86-64 with
-# its AVX2 code), best of five each, in this one run. Goal: a ratio of at
-# most 1.5 each. A second line, for explanation only, holds the native
-# libraries' vector code to SSE4.1, the widest a 32-bit build takes.
+# SSE and AVX2 code) and by a small native program over the same libraries
+# built optimised for this machine (tools/decoder-libraries bench, x86-64
+# with its AVX2 and AVX-512 code), best of five each, in this one run.
+# Goal: a ratio of at most 1.5 each. A second line, for explanation only,
+# holds the native libraries' vector code to what the 32-bit build has
+# (bench/native_decode_bench.cpp).
 # MOSSFERN_BENCH_QUICK=1 decodes a 640 x 480 photo once each, its native side
 # over the libraries that the native tests already built (with the
 # sanitizers), so that the gate never builds the optimised set.
@@ -50,11 +51,11 @@ for entry in "HEIC heif mossfern_heif.spi photo_$size.heic" "AVIF heif mossfern_
   native=$("$harness" "$2" "$work/$4" $runs)
   wine=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" "$(windows_path "$build/$3")" \
     "$(windows_path "$work/$4")" $runs | tr -d '\r')
-  sse4=$("$harness" "$2" "$work/$4" $runs sse4)
-  awk -v format="$1" -v plugin="$3" -v spi="${wine%% *}" -v native="${native%% *}" -v sse4="${sse4%% *}" \
+  i686=$("$harness" "$2" "$work/$4" $runs i686)
+  awk -v format="$1" -v plugin="$3" -v spi="${wine%% *}" -v native="${native%% *}" -v i686="${i686%% *}" \
     -v size="${wine#* }" -v runs=$runs 'BEGIN {
     printf "%s %s decode, best of %d: %s under Wine %.1f ms, the same libraries natively %.1f ms\n", format, size, runs, plugin, spi, native
     printf "ratio spi/native: %.2f (goal <= 1.5)\n", spi / native
-    printf "  explanation only: natively held to SSE4.1 %.1f ms, ratio spi/native-sse4 %.2f\n", sse4, spi / sse4
+    printf "  explanation only: natively held to the 32-bit vector code %.1f ms, ratio spi/native-i686 %.2f\n", i686, spi / i686
   }'
 done

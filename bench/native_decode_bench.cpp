@@ -2,11 +2,14 @@
 // libjxl decoding one picture file as the plug-ins ask them to, built from
 // the same sources as the plug-ins' libraries (build/deps/bench) and
 // optimised for this machine's own processor. Prints the best time in
-// milliseconds and the picture's size. With `sse4` the libraries' vector
-// code is held to the widest level a 32-bit build has (SSE4.1: no AVX2),
-// for a second figure that explains the first, never replaces it.
+// milliseconds and the picture's size. With `i686` the libraries' vector
+// code is held to the widest that the 32-bit plug-ins have: highway's AVX2
+// (AVX-512 does not compile for 32 bits) and dav1d's SSE4.1 assembly (its
+// AVX2 and AVX-512 assembly is for x86-64 only); libde265 has SSE4 code
+// alone. That is a second figure, which explains the first and never
+// replaces it.
 //
-//   native_decode_bench heif|jxl PICTURE RUNS [sse4]
+//   native_decode_bench heif|jxl PICTURE RUNS [i686]
 
 #include <jxl/decode.h>
 #include <jxl/thread_parallel_runner.h>
@@ -29,9 +32,9 @@ extern "C" void dav1d_set_cpu_flags_mask(unsigned mask);
 
 namespace {
 
-void HoldToSse4()
+void HoldToI686Vectors()
 {
-    hwy::DisableTargets(HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL);
+    hwy::DisableTargets(HWY_AVX3 | HWY_AVX3_DL);
     dav1d_set_cpu_flags_mask(0x7);
 }
 
@@ -121,12 +124,12 @@ bool DecodeJxl(const std::vector<unsigned char>& file, std::vector<unsigned char
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "sse4") == 0)) {
-        std::fprintf(stderr, "usage: native_decode_bench heif|jxl PICTURE RUNS [sse4]\n");
+    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "i686") == 0)) {
+        std::fprintf(stderr, "usage: native_decode_bench heif|jxl PICTURE RUNS [i686]\n");
         return 2;
     }
     if (argc == 5)
-        HoldToSse4();
+        HoldToI686Vectors();
     const bool heif = std::strcmp(argv[1], "heif") == 0;
     std::ifstream stream(argv[2], std::ios::binary);
     const std::vector<unsigned char> file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
