@@ -11,15 +11,20 @@ ColourProfile::~ColourProfile()
 bool ColourProfile::Assign(const unsigned char* bytes, std::size_t size)
 {
     Clear();
-    if (bytes == nullptr || size == 0 || size > kMaxColourProfileSize)
-        return false;
-    unsigned char* copy = static_cast<unsigned char*>(std::malloc(size));
-    if (copy == nullptr)
-        return false;
-    std::memcpy(copy, bytes, size);
-    bytes_ = copy;
-    size_ = size;
-    return true;
+    return bytes != nullptr && Fill(size, [&](unsigned char* copy) {
+               std::memcpy(copy, bytes, size);
+               return true;
+           });
+}
+
+unsigned char* ColourProfile::Reserve(std::size_t size)
+{
+    Clear();
+    if (size == 0 || size > kMaxColourProfileSize)
+        return nullptr;
+    bytes_ = static_cast<unsigned char*>(std::malloc(size));
+    size_ = bytes_ != nullptr ? size : 0;
+    return bytes_;
 }
 
 void ColourProfile::Adopt(unsigned char* bytes, std::size_t size)

@@ -18,6 +18,21 @@ public:
     bool Assign(const unsigned char* bytes, std::size_t size);
     // Takes over a block from std::malloc (freed at once when it is too large).
     void Adopt(unsigned char* bytes, std::size_t size);
+    // Holds the `size` bytes that `fill(unsigned char* bytes)` writes, for a
+    // library that copies its profile out. False, holding nothing, when fill
+    // returns false, and as Assign.
+    template <typename FillBytes>
+    bool Fill(std::size_t size, FillBytes fill)
+    {
+        unsigned char* const bytes = Reserve(size);
+        if (bytes == nullptr)
+            return false;
+        if (!fill(bytes)) {
+            Clear();
+            return false;
+        }
+        return true;
+    }
     void Clear();
 
     const unsigned char* Data() const { return bytes_; }
@@ -25,6 +40,10 @@ public:
     bool Empty() const { return bytes_ == nullptr; }
 
 private:
+    // Holds a fresh block of `size` bytes, or nothing (and gives none) as
+    // Assign.
+    unsigned char* Reserve(std::size_t size);
+
     unsigned char* bytes_ = nullptr;
     std::size_t size_ = 0;
 };

@@ -16,7 +16,6 @@ namespace {
 
 // Above libheif's built-in dav1d decoder (150).
 const int kPriority = 250;
-const char kNoMessage[] = "";
 
 // dav1d's threads for one picture: none beside the caller's. Measured under
 // Wine on a 12-megapixel AVIF, best of ten on a busy machine: one thread
@@ -80,7 +79,7 @@ heif_error NewDecoder(void** decoder)
 {
     std::unique_ptr<Av1Decoder> created(new (std::nothrow) Av1Decoder);
     if (!created)
-        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
+        return DecoderOutOfMemory();
     Dav1dSettings settings;
     dav1d_default_settings(&settings);
     settings.n_threads = kDecoderThreads;
@@ -93,17 +92,7 @@ heif_error NewDecoder(void** decoder)
         return UndecodableFrame();
     created->context.Reset(context);
     *decoder = created.release();
-    return {heif_error_Ok, heif_suberror_Unspecified, kNoMessage};
-}
-
-void FreeDecoder(void* decoder)
-{
-    delete static_cast<Av1Decoder*>(decoder);
-}
-
-void SetStrict(void* decoder, int strict)
-{
-    static_cast<Av1Decoder*>(decoder)->strict = strict != 0;
+    return DecoderSuccess();
 }
 
 // libheif pushes one picture's whole coded data, once.
@@ -117,9 +106,9 @@ heif_error PushData(void* decoder, const void* data, std::size_t size)
         return UndecodableFrame();
     std::uint8_t* const copy = dav1d_data_create(bytes, size);
     if (copy == nullptr)
-        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
+        return DecoderOutOfMemory();
     std::memcpy(copy, data, size);
-    return {heif_error_Ok, heif_suberror_Unspecified, kNoMessage};
+    return DecoderSuccess();
 }
 
 // Feeds dav1d until it gives a picture; once all data is taken, one more
@@ -141,13 +130,6 @@ bool NextPicture(Av1Decoder* av1, Dav1dPicture* picture)
     }
 }
 
-heif_chroma ChromaOf(Dav1dPixelLayout layout)
-{
-    // dav1d's layouts in its own order: 4:0:0, 4:2:0, 4:2:2, 4:4:4.
-    static const heif_chroma kChroma[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422, heif_chroma_444};
-    return kChroma[layout];
-}
-
 DecodedFrame FrameOf(const Dav1dPicture& picture)
 {
     DecodedFrame frame;
@@ -155,7 +137,7 @@ DecodedFrame FrameOf(const Dav1dPicture& picture)
     frame.width = picture.p.w;
     frame.height = picture.p.h;
     frame.colorspace = layout == DAV1D_PIXEL_LAYOUT_I400 ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
-    frame.chroma = ChromaOf(layout);
+    frame.chroma = ChromaInDecoderOrder(layout);
     frame.bits = picture.p.bpc;
     frame.plane_count = layout == DAV1D_PIXEL_LAYOUT_I400 ? 1 : 3;
     const bool half_across = layout == DAV1D_PIXEL_LAYOUT_I420 || layout == DAV1D_PIXEL_LAYOUT_I422;
@@ -193,10 +175,10 @@ const heif_decoder_plugin kPlugin = {
     nullptr,
     Supports,
     NewDecoder,
-    FreeDecoder,
+    FreeOwnDecoder<Av1Decoder>,
     PushData,
     DecodeImage,
-    SetStrict,
+    SetOwnDecoderStrict<Av1Decoder>,
     "dav1d-calling-thread",
 };
 

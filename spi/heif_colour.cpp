@@ -3,23 +3,14 @@
 #include "spi/cicp_profile.h"
 #include "spi/heif_handles.h"
 
-#include <cstdlib>
 
 namespace {
 
 void TakeIcc(const heif_image_handle* primary, ColourProfile* profile)
 {
-    const std::size_t size = heif_image_handle_get_raw_color_profile_size(primary);
-    if (size == 0 || size > kMaxColourProfileSize)
-        return;
-    unsigned char* const bytes = static_cast<unsigned char*>(std::malloc(size));
-    if (bytes == nullptr)
-        return;
-    if (heif_image_handle_get_raw_color_profile(primary, bytes).code != heif_error_Ok) {
-        std::free(bytes);
-        return;
-    }
-    profile->Adopt(bytes, size);
+    profile->Fill(heif_image_handle_get_raw_color_profile_size(primary), [&](unsigned char* bytes) {
+        return heif_image_handle_get_raw_color_profile(primary, bytes).code == heif_error_Ok;
+    });
 }
 
 void TakeNclx(const heif_image_handle* primary, ColourProfile* profile)

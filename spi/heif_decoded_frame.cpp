@@ -7,11 +7,6 @@ namespace {
 
 const char kNoMessage[] = "";
 
-heif_error Ok()
-{
-    return {heif_error_Ok, heif_suberror_Unspecified, kNoMessage};
-}
-
 // A colour value libheif refuses: the picture is still shown (as libheif's
 // own decoders do) unless the caller asked for strict decoding.
 bool KeepsGoing(const heif_error& error, bool strict, heif_image* image, heif_error* failure)
@@ -30,8 +25,8 @@ heif_error SetColour(const DecodedFrame& frame, bool strict, heif_image* image)
 {
     const HeifNclx nclx(heif_nclx_color_profile_alloc());
     if (!nclx)
-        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
-    heif_error failure = Ok();
+        return DecoderOutOfMemory();
+    heif_error failure = DecoderSuccess();
     if (!KeepsGoing(
             heif_nclx_color_profile_set_color_primaries(nclx.Get(), static_cast<std::uint16_t>(frame.colour_primaries)),
             strict, image, &failure) ||
@@ -75,10 +70,26 @@ heif_error CopyDecodedFrame(const DecodedFrame& frame, bool strict, heif_image**
     if (error.code != heif_error_Ok)
         return error;
     *image = copy.Release();
-    return Ok();
+    return DecoderSuccess();
 }
 
 heif_error UndecodableFrame()
 {
     return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, kNoMessage};
+}
+
+heif_error DecoderSuccess()
+{
+    return {heif_error_Ok, heif_suberror_Unspecified, kNoMessage};
+}
+
+heif_error DecoderOutOfMemory()
+{
+    return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
+}
+
+heif_chroma ChromaInDecoderOrder(int format)
+{
+    static const heif_chroma kChroma[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422, heif_chroma_444};
+    return kChroma[format];
 }

@@ -37,7 +37,28 @@ struct DecodedFrame {
 // image, or with `strict` the error. *image is set only on success.
 heif_error CopyDecodedFrame(const DecodedFrame& frame, bool strict, heif_image** image);
 
-// The error a decoder gives for a bitstream it cannot decode.
+// The error a decoder gives for a bitstream it cannot decode; success; and
+// memory that ran out.
 heif_error UndecodableFrame();
+heif_error DecoderSuccess();
+heif_error DecoderOutOfMemory();
+
+// 4:0:0, 4:2:0, 4:2:2 or 4:4:4 for `format` 0 to 3: libde265's and dav1d's
+// chroma formats are both in that order.
+heif_chroma ChromaInDecoderOrder(int format);
+
+// The calls to a decoder of the plug-in's own that are the same for every
+// decoder record with a `strict` member: its end, and how strict it is.
+template <typename Decoder>
+void FreeOwnDecoder(void* decoder)
+{
+    delete static_cast<Decoder*>(decoder);
+}
+
+template <typename Decoder>
+void SetOwnDecoderStrict(void* decoder, int strict)
+{
+    static_cast<Decoder*>(decoder)->strict = strict != 0;
+}
 
 #endif

@@ -74,12 +74,12 @@ int OpenHeif(const unsigned char* data, std::size_t size, HeifFile* file)
     heif_image_handle* primary = nullptr;
     result = ResultOf(heif_context_get_primary_image_handle(file->context.Get(), &primary));
     file->primary.Reset(primary);
-    if (result == SusieSuccess && TooManyTiles(CountPrimaryTiles(data, size), heif_image_handle_get_width(primary),
-                                               heif_image_handle_get_height(primary)))
+    if (result != SusieSuccess)
+        return result;
+    const PrimaryTiles tiles = ReadPrimaryTiles(data, size);
+    if (TooManyTiles(tiles.count, heif_image_handle_get_width(primary), heif_image_handle_get_height(primary)))
         return SusieOutOfMemory;
-    if (result == SusieSuccess && PrimaryDerivesFromItself(data, size))
-        return SusieBrokenData;
-    return result;
+    return tiles.derives_from_itself ? SusieBrokenData : SusieSuccess;
 }
 
 }  // namespace

@@ -147,31 +147,14 @@ bool ReachesCycle(std::vector<Derivation> derivations, std::uint32_t item)
 
 }  // namespace
 
-long CountPrimaryTiles(const unsigned char* data, std::size_t size)
+PrimaryTiles ReadPrimaryTiles(const unsigned char* data, std::size_t size)
 {
+    PrimaryTiles tiles;
     std::uint32_t primary = 0;
     Box iref;
     std::size_t id_bytes = 0;
     if (!OpenReferences(data, size, &primary, &iref, &id_bytes))
-        return 0;
-    long tiles = 0;
-    for (Box reference; iref.payload < iref.end && ReadBox(data, iref.payload, iref.end, &reference);
-         iref.payload = reference.end) {
-        if (std::memcmp(reference.kind, "dimg", 4) != 0 || reference.end - reference.payload < id_bytes + 2 ||
-            ReadBe(data + reference.payload, static_cast<int>(id_bytes)) != primary)
-            continue;
-        tiles += static_cast<long>(ReadBe(data + reference.payload + id_bytes, 2));
-    }
-    return tiles;
-}
-
-bool PrimaryDerivesFromItself(const unsigned char* data, std::size_t size)
-{
-    std::uint32_t primary = 0;
-    Box iref;
-    std::size_t id_bytes = 0;
-    if (!OpenReferences(data, size, &primary, &iref, &id_bytes))
-        return false;
+        return tiles;
     const int id = static_cast<int>(id_bytes);
     std::vector<Derivation> derivations;
     for (Box reference; iref.payload < iref.end && ReadBox(data, iref.payload, iref.end, &reference);
@@ -180,11 +163,14 @@ bool PrimaryDerivesFromItself(const unsigned char* data, std::size_t size)
             continue;
         const auto from = static_cast<std::uint32_t>(ReadBe(data + reference.payload, id));
         std::uint64_t count = ReadBe(data + reference.payload + id_bytes, 2);
+        if (from == primary)
+            tiles.count += static_cast<long>(count);
         for (std::size_t at = reference.payload + id_bytes + 2; count > 0 && reference.end - at >= id_bytes;
              at += id_bytes, --count)
             derivations.push_back({from, static_cast<std::uint32_t>(ReadBe(data + at, id))});
     }
-    return ReachesCycle(std::move(derivations), primary);
+    tiles.derives_from_itself = ReachesCycle(std::move(derivations), primary);
+    return tiles;
 }
 
 bool TooManyTiles(long tiles, int width, int height)

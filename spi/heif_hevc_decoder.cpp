@@ -47,24 +47,14 @@ heif_error NewDecoder(void** decoder)
 {
     std::unique_ptr<HevcDecoder> created(new (std::nothrow) HevcDecoder);
     if (!created)
-        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
+        return DecoderOutOfMemory();
     // No worker threads: libde265 then decodes every slice inside
     // de265_decode, on this thread.
     created->context.Reset(de265_new_decoder());
     if (!created->context)
-        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
+        return DecoderOutOfMemory();
     *decoder = created.release();
-    return {heif_error_Ok, heif_suberror_Unspecified, kNoMessage};
-}
-
-void FreeDecoder(void* decoder)
-{
-    delete static_cast<HevcDecoder*>(decoder);
-}
-
-void SetStrict(void* decoder, int strict)
-{
-    static_cast<HevcDecoder*>(decoder)->strict = strict != 0;
+    return DecoderSuccess();
 }
 
 // libheif hands over the parameter sets and then the picture's data, each a
@@ -83,23 +73,21 @@ heif_error PushData(void* decoder, const void* data, std::size_t size)
         if (length > size - at || length > 0x7fffffffu)
             return {heif_error_Decoder_plugin_error, heif_suberror_End_of_data, kNoMessage};
         if (!de265_isOK(de265_push_NAL(context, bytes + at, static_cast<int>(length), 0, nullptr)))
-            return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, kNoMessage};
+            return DecoderOutOfMemory();
         at += length;
     }
-    return {heif_error_Ok, heif_suberror_Unspecified, kNoMessage};
+    return DecoderSuccess();
 }
 
 DecodedFrame FrameOf(const de265_image* picture)
 {
-    // libde265's chroma formats in its own order, as libheif's.
-    static const heif_chroma kChroma[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422, heif_chroma_444};
     DecodedFrame frame;
     const de265_chroma chroma = de265_get_chroma_format(picture);
     const bool mono = chroma == de265_chroma_mono;
     frame.width = de265_get_image_width(picture, 0);
     frame.height = de265_get_image_height(picture, 0);
     frame.colorspace = mono ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
-    frame.chroma = kChroma[chroma];
+    frame.chroma = ChromaInDecoderOrder(chroma);
     frame.bits = de265_get_bits_per_pixel(picture, 0);
     frame.plane_count = mono ? 1 : 3;
     for (int c = 0; c < frame.plane_count; ++c) {
@@ -154,7 +142,7 @@ heif_error DecodeImage(void* decoder, heif_image** image)
     if (!kept)
         return UndecodableFrame();
     *image = kept.Release();
-    return {heif_error_Ok, heif_suberror_Unspecified, kNoMessage};
+    return DecoderSuccess();
 }
 
 const heif_decoder_plugin kPlugin = {
@@ -164,10 +152,10 @@ const heif_decoder_plugin kPlugin = {
     nullptr,
     Supports,
     NewDecoder,
-    FreeDecoder,
+    FreeOwnDecoder<HevcDecoder>,
     PushData,
     DecodeImage,
-    SetStrict,
+    SetOwnDecoderStrict<HevcDecoder>,
     "libde265-calling-thread",
 };
 

@@ -1,7 +1,6 @@
 #include "spi/jxl_colour.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -44,16 +43,10 @@ void TakeJxlProfile(const JxlDecoder* decoder, ColourProfile* profile)
         (IsSrgb(encoding) || IsHighDynamicRange(encoding)))
         return;
     std::size_t size = 0;
-    if (JxlDecoderGetICCProfileSize(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) != JXL_DEC_SUCCESS ||
-        size == 0 || size > kMaxColourProfileSize)
+    if (JxlDecoderGetICCProfileSize(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) != JXL_DEC_SUCCESS)
         return;
-    unsigned char* const bytes = static_cast<unsigned char*>(std::malloc(size));
-    if (bytes == nullptr)
-        return;
-    if (JxlDecoderGetColorAsICCProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, bytes, size) !=
-        JXL_DEC_SUCCESS) {
-        std::free(bytes);
-        return;
-    }
-    profile->Adopt(bytes, size);
+    profile->Fill(size, [&](unsigned char* bytes) {
+        return JxlDecoderGetColorAsICCProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, bytes, size) ==
+               JXL_DEC_SUCCESS;
+    });
 }

@@ -1,6 +1,5 @@
 #include "spi/profile_bytes.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -17,15 +16,12 @@ bool SaveProfileBytes(cmsHPROFILE made, ColourProfile* profile)
     cmsUInt32Number size = 0;
     if (!cmsSaveProfileToMem(made, nullptr, &size) || size == 0)
         return false;
-    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(size));
-    if (bytes == nullptr)
-        return false;
-    if (!cmsSaveProfileToMem(made, bytes, &size)) {
-        std::free(bytes);
-        return false;
-    }
-    if (size >= kCreationTimeAt + kCreationTimeSize)
-        std::memset(bytes + kCreationTimeAt, 0, kCreationTimeSize);
-    profile->Adopt(bytes, size);
-    return !profile->Empty();
+    return profile->Fill(size, [&](unsigned char* bytes) {
+        cmsUInt32Number written = size;
+        if (!cmsSaveProfileToMem(made, bytes, &written) || written != size)
+            return false;
+        if (size >= kCreationTimeAt + kCreationTimeSize)
+            std::memset(bytes + kCreationTimeAt, 0, kCreationTimeSize);
+        return true;
+    });
 }
