@@ -1379,17 +1379,6 @@ def make_jxl_suite():
     subprocess.run(["convert", source, "-colorspace", "gray", *plain_png, "-type", "Grayscale", "PNG:" + grey],
                    check=True)
 
-    lossy = cjxl("jxl_lossy.jxl", source, "-d", "1.0")
-    assert lossy[:2] == b"\xff\x0a", "a bare codestream"
-    djxl_case("jxl_lossy.jxl", 24, 2)
-    cjxl("jxl_lossless.jxl", source, "-d", "0")
-    djxl_case("jxl_lossless.jxl", 24, 0)
-    cjxl("jxl_lossless_alpha.jxl", see_through, "-d", "0")
-    djxl_case("jxl_lossless_alpha.jxl", 32, 0)
-    cjxl("jxl_lossy_alpha.jxl", see_through, "-d", "1.0")
-    djxl_case("jxl_lossy_alpha.jxl", 32, 2)
-    cjxl("jxl_grey.jxl", grey, "-d", "0")
-    djxl_case("jxl_grey.jxl", 24, 0)
     # Six of libjxl's 256 x 256 groups, so that its stages run on the
     # decoder's threads, and rows of an odd width, whose DIB rows are padded.
     groups = os.path.join(folder, "jxl_source_groups.png")
@@ -1398,12 +1387,21 @@ def make_jxl_suite():
     groups_grey = os.path.join(folder, "jxl_source_groups_grey.png")
     subprocess.run(["convert", groups, "-colorspace", "gray", *plain_png, "-type", "Grayscale", "PNG:" + groups_grey],
                    check=True)
-    cjxl("jxl_groups_lossy.jxl", groups, "-d", "1.0")
-    djxl_case("jxl_groups_lossy.jxl", 24, 2)
-    cjxl("jxl_groups_lossless.jxl", groups, "-d", "0")
-    djxl_case("jxl_groups_lossless.jxl", 24, 0)
-    cjxl("jxl_groups_grey.jxl", groups_grey, "-d", "0")
-    djxl_case("jxl_groups_grey.jxl", 24, 0)
+    # Name, source, cjxl's distance (0: lossless), bits, tolerance.
+    coded = {}
+    for name, picture_source, distance, bits, tolerance in [
+            ("jxl_lossy.jxl", source, "1.0", 24, 2),
+            ("jxl_lossless.jxl", source, "0", 24, 0),
+            ("jxl_lossless_alpha.jxl", see_through, "0", 32, 0),
+            ("jxl_lossy_alpha.jxl", see_through, "1.0", 32, 2),
+            ("jxl_grey.jxl", grey, "0", 24, 0),
+            ("jxl_groups_lossy.jxl", groups, "1.0", 24, 2),
+            ("jxl_groups_lossless.jxl", groups, "0", 24, 0),
+            ("jxl_groups_grey.jxl", groups_grey, "0", 24, 0)]:
+        coded[name] = cjxl(name, picture_source, "-d", distance)
+        djxl_case(name, bits, tolerance)
+    lossy = coded["jxl_lossy.jxl"]
+    assert lossy[:2] == b"\xff\x0a", "a bare codestream"
     # A JPEG stored losslessly, in the container with its reconstruction
     # data, decoded to pixels; the EXIF orientations go into the header.
     stored = cjxl("jxl_stored_jpeg.jxl", os.path.join(folder, "jpeg_420.jpg"), "--lossless_jpeg=1")
