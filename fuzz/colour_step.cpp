@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "fuzz/exact_copy.h"
-#include "spi/colour_conversion.h"
-#include "spi/picture_colour.h"
+#include "spi/colour/colour_conversion.h"
+#include "spi/colour/picture_colour.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #define MOSSFERN_SPI_BLOCK_PREFAULT_H
 
 #include "common/win32_handles.h"
-#include "spi/picture_pixels.h"
+#include "spi/colour/picture_pixels.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "spi/heif_colour.h"
 
-#include "spi/cicp_profile.h"
+#include "spi/colour/cicp_profile.h"
 #include "spi/heif_handles.h"
 
 

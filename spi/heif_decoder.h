@@ -1,8 +1,8 @@
 #ifndef MOSSFERN_SPI_HEIF_DECODER_H
 #define MOSSFERN_SPI_HEIF_DECODER_H
 
-#include "spi/colour_profile.h"
-#include "spi/picture_pixels.h"
+#include "spi/colour/colour_profile.h"
+#include "spi/colour/picture_pixels.h"
 
 #include <cstddef>
 

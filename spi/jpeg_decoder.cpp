@@ -1,9 +1,9 @@
 #include "spi/jpeg_decoder.h"
 
 #include "plugins/susie_result.h"
-#include "spi/colour_conversion.h"
+#include "spi/colour/colour_conversion.h"
+#include "spi/colour/row_conversion.h"
 #include "spi/exif_orientation.h"
-#include "spi/row_conversion.h"
 #include "spi/signature.h"
 
 #include <csetjmp>

@@ -1,7 +1,7 @@
 #ifndef MOSSFERN_SPI_JXL_COLOUR_H
 #define MOSSFERN_SPI_JXL_COLOUR_H
 
-#include "spi/colour_profile.h"
+#include "spi/colour/colour_profile.h"
 
 #include <jxl/decode.h>
 

@@ -2,8 +2,8 @@
 
 #include "imaging/dib_info.h"
 #include "plugins/susie_result.h"
+#include "spi/colour/picture_colour.h"
 #include "spi/dib_writer.h"
-#include "spi/picture_colour.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #ifndef MOSSFERN_SPI_PICTURE_DECODER_H
 #define MOSSFERN_SPI_PICTURE_DECODER_H
 
+#include "spi/colour/picture_pixels.h"
 #include "spi/picture_format.h"
-#include "spi/picture_pixels.h"
 #include "spi/pixel_walk.h"
 #include "spi/plugin_settings.h"
 

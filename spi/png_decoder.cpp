@@ -1,7 +1,7 @@
 #include "spi/png_decoder.h"
 
 #include "plugins/susie_result.h"
-#include "spi/chromaticity_profile.h"
+#include "spi/colour/chromaticity_profile.h"
 #include "spi/signature.h"
 
 #include <png.h>

@@ -2,8 +2,8 @@
 
 #include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
-#include "spi/colour_conversion.h"
-#include "spi/row_conversion.h"
+#include "spi/colour/colour_conversion.h"
+#include "spi/colour/row_conversion.h"
 #include "spi/signature.h"
 
 #include <tiffio.h>

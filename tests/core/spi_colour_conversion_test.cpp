@@ -3,10 +3,10 @@
 // profile, and malformed profiles neither crash nor hang it. Debian's
 // colord-data and icc-profiles-free ship the profiles.
 
-#include "spi/chromaticity_profile.h"
-#include "spi/cicp_profile.h"
-#include "spi/colour_conversion.h"
-#include "spi/picture_colour.h"
+#include "spi/colour/chromaticity_profile.h"
+#include "spi/colour/cicp_profile.h"
+#include "spi/colour/colour_conversion.h"
+#include "spi/colour/picture_colour.h"
 
 #include <gtest/gtest.h>
 

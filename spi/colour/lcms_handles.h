@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_LCMS_HANDLES_H
-#define MOSSFERN_SPI_LCMS_HANDLES_H
+#ifndef MOSSFERN_SPI_COLOUR_LCMS_HANDLES_H
+#define MOSSFERN_SPI_COLOUR_LCMS_HANDLES_H
 
 // The lcms2 handle kinds, each held by a ScopedHandle.
 

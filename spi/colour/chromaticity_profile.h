@@ -1,7 +1,7 @@
-#ifndef MOSSFERN_SPI_CHROMATICITY_PROFILE_H
-#define MOSSFERN_SPI_CHROMATICITY_PROFILE_H
+#ifndef MOSSFERN_SPI_COLOUR_CHROMATICITY_PROFILE_H
+#define MOSSFERN_SPI_COLOUR_CHROMATICITY_PROFILE_H
 
-#include "spi/colour_profile.h"
+#include "spi/colour/colour_profile.h"
 
 // A PNG without an ICC profile or sRGB chunk may still say what its numbers
 // mean, with its cHRM chunk (the white point and the three primaries, as CIE

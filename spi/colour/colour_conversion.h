@@ -1,7 +1,7 @@
-#ifndef MOSSFERN_SPI_COLOUR_CONVERSION_H
-#define MOSSFERN_SPI_COLOUR_CONVERSION_H
+#ifndef MOSSFERN_SPI_COLOUR_COLOUR_CONVERSION_H
+#define MOSSFERN_SPI_COLOUR_COLOUR_CONVERSION_H
 
-#include "spi/colour_profile.h"
+#include "spi/colour/colour_profile.h"
 
 #include <memory>
 

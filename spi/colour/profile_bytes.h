@@ -1,7 +1,7 @@
-#ifndef MOSSFERN_SPI_PROFILE_BYTES_H
-#define MOSSFERN_SPI_PROFILE_BYTES_H
+#ifndef MOSSFERN_SPI_COLOUR_PROFILE_BYTES_H
+#define MOSSFERN_SPI_COLOUR_PROFILE_BYTES_H
 
-#include "spi/colour_profile.h"
+#include "spi/colour/colour_profile.h"
 
 #include <lcms2.h>
 

@@ -1,4 +1,4 @@
-#include "spi/picture_pixels.h"
+#include "spi/colour/picture_pixels.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "spi/row_conversion.h"
+#include "spi/colour/row_conversion.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,8 +1,8 @@
-#ifndef MOSSFERN_SPI_PICTURE_COLOUR_H
-#define MOSSFERN_SPI_PICTURE_COLOUR_H
+#ifndef MOSSFERN_SPI_COLOUR_PICTURE_COLOUR_H
+#define MOSSFERN_SPI_COLOUR_PICTURE_COLOUR_H
 
-#include "spi/colour_profile.h"
-#include "spi/picture_pixels.h"
+#include "spi/colour/colour_profile.h"
+#include "spi/colour/picture_pixels.h"
 
 // The colour step for a decoded picture: its pixels become sRGB through the
 // profile its file carried. Grey pictures with a grey profile stay grey in

@@ -1,8 +1,8 @@
-#include "spi/cicp_profile.h"
+#include "spi/colour/cicp_profile.h"
 
-#include "spi/chromaticity_profile.h"
-#include "spi/lcms_handles.h"
-#include "spi/profile_bytes.h"
+#include "spi/colour/chromaticity_profile.h"
+#include "spi/colour/lcms_handles.h"
+#include "spi/colour/profile_bytes.h"
 
 namespace {
 

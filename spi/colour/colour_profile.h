@@ -1,11 +1,11 @@
-#ifndef MOSSFERN_SPI_COLOUR_PROFILE_H
-#define MOSSFERN_SPI_COLOUR_PROFILE_H
+#ifndef MOSSFERN_SPI_COLOUR_COLOUR_PROFILE_H
+#define MOSSFERN_SPI_COLOUR_COLOUR_PROFILE_H
 
 #include <cstddef>
 
 // The ICC profile a picture carries, as its decoder found it: the profile's
 // bytes, owned, or nothing. Decoders hand it to the shared colour step
-// (spi/colour_conversion.h), which judges what the bytes hold.
+// (spi/colour/colour_conversion.h), which judges what the bytes hold.
 class ColourProfile {
 public:
     ColourProfile() = default;

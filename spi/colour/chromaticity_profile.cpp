@@ -1,7 +1,7 @@
-#include "spi/chromaticity_profile.h"
+#include "spi/colour/chromaticity_profile.h"
 
-#include "spi/lcms_handles.h"
-#include "spi/profile_bytes.h"
+#include "spi/colour/lcms_handles.h"
+#include "spi/colour/profile_bytes.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#ifndef MOSSFERN_SPI_CICP_PROFILE_H
-#define MOSSFERN_SPI_CICP_PROFILE_H
+#ifndef MOSSFERN_SPI_COLOUR_CICP_PROFILE_H
+#define MOSSFERN_SPI_COLOUR_CICP_PROFILE_H
 
-#include "spi/colour_profile.h"
+#include "spi/colour/colour_profile.h"
 
 // Pictures coded as video frames (HEIC, AVIF) may name their colour space by
 // the code points of ITU-T H.273 instead of an ICC profile: the colour

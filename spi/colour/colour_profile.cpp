@@ -1,4 +1,4 @@
-#include "spi/colour_profile.h"
+#include "spi/colour/colour_profile.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "spi/colour_conversion.h"
+#include "spi/colour/colour_conversion.h"
 
-#include "spi/lcms_handles.h"
-#include "spi/srgb_match.h"
+#include "spi/colour/lcms_handles.h"
+#include "spi/colour/srgb_match.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "spi/picture_colour.h"
+#include "spi/colour/picture_colour.h"
 
-#include "spi/colour_conversion.h"
-#include "spi/row_conversion.h"
+#include "spi/colour/colour_conversion.h"
+#include "spi/colour/row_conversion.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "spi/profile_bytes.h"
+#include "spi/colour/profile_bytes.h"
 
 #include <cstring>
 

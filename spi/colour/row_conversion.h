@@ -1,7 +1,7 @@
-#ifndef MOSSFERN_SPI_ROW_CONVERSION_H
-#define MOSSFERN_SPI_ROW_CONVERSION_H
+#ifndef MOSSFERN_SPI_COLOUR_ROW_CONVERSION_H
+#define MOSSFERN_SPI_COLOUR_ROW_CONVERSION_H
 
-#include "spi/colour_conversion.h"
+#include "spi/colour/colour_conversion.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "spi/srgb_match.h"
+#include "spi/colour/srgb_match.h"
 
 #include <cmath>
 
