@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "fuzz/exact_copy.h"
-#include "spi/exif_orientation.h"
+#include "spi/decode/exif_orientation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

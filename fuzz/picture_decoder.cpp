@@ -21,8 +21,8 @@
 #include "fuzz/exact_copy.h"
 #include "imaging/dib_conversion.h"
 #include "imaging/image32.h"
-#include "spi/dib_writer.h"
-#include "spi/picture_decoder.h"
+#include "spi/decode/dib_writer.h"
+#include "spi/decode/picture_decoder.h"
 #include "spi/picture_plugin.h"
 
 namespace {

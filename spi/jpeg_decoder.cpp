@@ -3,8 +3,8 @@
 #include "plugins/susie_result.h"
 #include "spi/colour/colour_conversion.h"
 #include "spi/colour/row_conversion.h"
-#include "spi/exif_orientation.h"
-#include "spi/signature.h"
+#include "spi/decode/exif_orientation.h"
+#include "spi/decode/signature.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -16,7 +16,7 @@
 // the next marker's first byte.
 bool SniffJpeg(const unsigned char* data, std::size_t size);
 
-// 0 and the stored size and EXIF orientation (spi/exif_orientation.h), or 3
+// 0 and the stored size and EXIF orientation (spi/decode/exif_orientation.h), or 3
 // for a header the library refuses or a colour space or sampling it cannot
 // turn into red, green and blue, 4 when memory runs out.
 int ReadJpegHeader(const unsigned char* data, std::size_t size, StoredHeader* header);

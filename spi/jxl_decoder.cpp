@@ -3,11 +3,11 @@
 #include "common/scoped_handle.h"
 #include "plugins/susie_result.h"
 #include "spi/colour/picture_colour.h"
-#include "spi/dib_writer.h"
+#include "spi/decode/dib_writer.h"
+#include "spi/decode/pixel_walk.h"
+#include "spi/decode/signature.h"
 #include "spi/jxl_colour.h"
 #include "spi/jxl_thread_pool.h"
-#include "spi/pixel_walk.h"
-#include "spi/signature.h"
 
 #include <jxl/decode.h>
 

@@ -31,12 +31,12 @@ int DecodeJxl(const unsigned char* data, std::size_t size, const ProgressHook* p
               StoredPicture* picture);
 
 // The same for an opaque picture that needs no turn, into a 24-bit DIB
-// block as spi/picture_format.h describes it.
+// block as spi/decode/picture_format.h describes it.
 int DecodeJxlToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride);
 
 // The same for an opaque picture that needs no turn, straight into a 24-bit
-// DIB block (spi/picture_format.h), with `colour` through its profile.
+// DIB block (spi/decode/picture_format.h), with `colour` through its profile.
 int DecodeJxlToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride);
 

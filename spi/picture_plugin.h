@@ -1,7 +1,7 @@
 #ifndef MOSSFERN_SPI_PICTURE_PLUGIN_H
 #define MOSSFERN_SPI_PICTURE_PLUGIN_H
 
-#include "spi/picture_format.h"
+#include "spi/decode/picture_format.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #ifndef MOSSFERN_SPI_PLUGIN_SETTINGS_DIALOG_H
 #define MOSSFERN_SPI_PLUGIN_SETTINGS_DIALOG_H
 
-#include "spi/plugin_settings.h"
+#include "spi/decode/plugin_settings.h"
 
 #include <windows.h>
 

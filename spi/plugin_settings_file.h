@@ -1,9 +1,9 @@
 #ifndef MOSSFERN_SPI_PLUGIN_SETTINGS_FILE_H
 #define MOSSFERN_SPI_PLUGIN_SETTINGS_FILE_H
 
-#include "spi/plugin_settings.h"
+#include "spi/decode/plugin_settings.h"
 
-// The bundled plug-ins' settings file (spi/plugin_settings.h) in the user's
+// The bundled plug-ins' settings file (spi/decode/plugin_settings.h) in the user's
 // local application-data folder. A host's current directory is its own, so
 // the folder is asked of the shell, not taken from where the process stands.
 

@@ -2,7 +2,7 @@
 
 #include "plugins/susie_result.h"
 #include "spi/colour/chromaticity_profile.h"
-#include "spi/signature.h"
+#include "spi/decode/signature.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 #include "spi/psd_decoder.h"
 
 #include "plugins/susie_result.h"
-#include "spi/signature.h"
+#include "spi/decode/signature.h"
 
 #include <cstdlib>
 #include <cstring>

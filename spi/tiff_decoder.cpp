@@ -4,7 +4,7 @@
 #include "plugins/susie_result.h"
 #include "spi/colour/colour_conversion.h"
 #include "spi/colour/row_conversion.h"
-#include "spi/signature.h"
+#include "spi/decode/signature.h"
 
 #include <tiffio.h>
 

@@ -8,8 +8,8 @@
 // spi/mossfern_heif.cpp).
 
 #include "plugins/susie_result.h"
-#include "spi/dib_writer.h"
-#include "spi/picture_decoder.h"
+#include "spi/decode/dib_writer.h"
+#include "spi/decode/picture_decoder.h"
 #include "spi/picture_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
 

@@ -1,4 +1,4 @@
-#include "spi/dib_writer.h"
+#include "spi/decode/dib_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "spi/exif_orientation.h"
+#include "spi/decode/exif_orientation.h"
 
 #include <gtest/gtest.h>
 

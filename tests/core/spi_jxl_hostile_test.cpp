@@ -4,8 +4,8 @@
 // size within them over a file cut short is refused by the decode.
 
 #include "plugins/susie_result.h"
+#include "spi/decode/picture_decoder.h"
 #include "spi/image_plugin.h"
-#include "spi/picture_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "spi/decode/picture_format.h"
 #include "spi/image_plugin.h"
-#include "spi/picture_format.h"
 
 #include <gtest/gtest.h>
 

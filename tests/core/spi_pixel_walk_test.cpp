@@ -1,4 +1,4 @@
-#include "spi/pixel_walk.h"
+#include "spi/decode/pixel_walk.h"
 
 #include <gtest/gtest.h>
 

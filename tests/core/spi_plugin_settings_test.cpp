@@ -1,7 +1,7 @@
 // The bundled plug-ins' settings file text: what is written reads back, and
 // anything damaged means the default of the setting it damages.
 
-#include "spi/plugin_settings.h"
+#include "spi/decode/plugin_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // decoded or allocated.
 
 #include "plugins/susie_result.h"
+#include "spi/decode/picture_decoder.h"
 #include "spi/heif_plugin.h"
-#include "spi/picture_decoder.h"
 #include "tests/spi_support/conformance_cases.h"
 #include "tests/spi_support/heif_hostile_cases.h"
 

@@ -1,8 +1,8 @@
 // The HEIF plug-in's table as a host meets it: which first bytes it claims
 // (the ftyp box's brands), and the info texts and about text it gives.
 
+#include "spi/decode/picture_format.h"
 #include "spi/heif_plugin.h"
-#include "spi/picture_format.h"
 #include "spi/plugin_info.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "spi/block_prefault.h"
+#include "spi/decode/block_prefault.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_PICTURE_FORMAT_H
-#define MOSSFERN_SPI_PICTURE_FORMAT_H
+#ifndef MOSSFERN_SPI_DECODE_PICTURE_FORMAT_H
+#define MOSSFERN_SPI_DECODE_PICTURE_FORMAT_H
 
 #include "spi/colour/colour_profile.h"
 #include "spi/colour/picture_pixels.h"
@@ -11,7 +11,7 @@
 // format's own file), and the extension patterns and name that the
 // plug-in's info texts give for it. What every format shares (the size
 // limits, the upright walk, the DIB, the result codes) is done once, by
-// spi/picture_decoder.h, for whichever table it is given.
+// spi/decode/picture_decoder.h, for whichever table it is given.
 struct PictureFormat {
     // Whether the first `size` bytes carry the format's signature (a host may
     // show no more than a 2 KiB header). Reads no byte at or beyond

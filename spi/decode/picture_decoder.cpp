@@ -1,9 +1,9 @@
-#include "spi/picture_decoder.h"
+#include "spi/decode/picture_decoder.h"
 
 #include "imaging/dib_info.h"
 #include "plugins/susie_result.h"
 #include "spi/colour/picture_colour.h"
-#include "spi/dib_writer.h"
+#include "spi/decode/dib_writer.h"
 
 #include <climits>
 #include <cstdlib>

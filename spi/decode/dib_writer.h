@@ -1,7 +1,7 @@
-#ifndef MOSSFERN_SPI_DIB_WRITER_H
-#define MOSSFERN_SPI_DIB_WRITER_H
+#ifndef MOSSFERN_SPI_DECODE_DIB_WRITER_H
+#define MOSSFERN_SPI_DECODE_DIB_WRITER_H
 
-#include "spi/pixel_walk.h"
+#include "spi/decode/pixel_walk.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "spi/plugin_settings.h"
+#include "spi/decode/plugin_settings.h"
 
 #include "settings/tag_reader.h"
 

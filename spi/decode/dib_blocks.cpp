@@ -1,7 +1,7 @@
-#include "spi/dib_blocks.h"
+#include "spi/decode/dib_blocks.h"
 
 #include "plugins/susie_result.h"
-#include "spi/dib_writer.h"
+#include "spi/decode/dib_writer.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "spi/picture_format.h"
+#include "spi/decode/picture_format.h"
 
 const PictureFormat* SniffPictureFormat(const PictureFormatTable& formats, const unsigned char* data, std::size_t size)
 {

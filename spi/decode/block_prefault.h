@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_BLOCK_PREFAULT_H
-#define MOSSFERN_SPI_BLOCK_PREFAULT_H
+#ifndef MOSSFERN_SPI_DECODE_BLOCK_PREFAULT_H
+#define MOSSFERN_SPI_DECODE_BLOCK_PREFAULT_H
 
 #include "common/win32_handles.h"
 #include "spi/colour/picture_pixels.h"

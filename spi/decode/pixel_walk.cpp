@@ -1,4 +1,4 @@
-#include "spi/pixel_walk.h"
+#include "spi/decode/pixel_walk.h"
 
 // With w x h the stored size, the stored pixel that lands on the shown pixel
 // (x, y) for each EXIF orientation:

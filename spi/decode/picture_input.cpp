@@ -1,4 +1,4 @@
-#include "spi/picture_input.h"
+#include "spi/decode/picture_input.h"
 
 #include "common/win32_handles.h"
 #include "plugins/susie_exports.h"

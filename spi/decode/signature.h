@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_SIGNATURE_H
-#define MOSSFERN_SPI_SIGNATURE_H
+#ifndef MOSSFERN_SPI_DECODE_SIGNATURE_H
+#define MOSSFERN_SPI_DECODE_SIGNATURE_H
 
 #include <cstddef>
 #include <cstring>

@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_DIB_BLOCKS_H
-#define MOSSFERN_SPI_DIB_BLOCKS_H
+#ifndef MOSSFERN_SPI_DECODE_DIB_BLOCKS_H
+#define MOSSFERN_SPI_DECODE_DIB_BLOCKS_H
 
 #include "common/local_block.h"
 

@@ -1,10 +1,10 @@
-#ifndef MOSSFERN_SPI_PICTURE_DECODER_H
-#define MOSSFERN_SPI_PICTURE_DECODER_H
+#ifndef MOSSFERN_SPI_DECODE_PICTURE_DECODER_H
+#define MOSSFERN_SPI_DECODE_PICTURE_DECODER_H
 
 #include "spi/colour/picture_pixels.h"
-#include "spi/picture_format.h"
-#include "spi/pixel_walk.h"
-#include "spi/plugin_settings.h"
+#include "spi/decode/picture_format.h"
+#include "spi/decode/pixel_walk.h"
+#include "spi/decode/plugin_settings.h"
 
 #include <cstddef>
 
@@ -57,7 +57,7 @@ void ReleaseDecodedPicture(DecodedPicture* picture);
 
 // Decodes the picture straight into the pixel block of its DIB: the shown
 // size, header.bit_count bits, rows bottom-up and padded as DibBitsSize
-// (spi/dib_writer.h) counts them. `header` is what ReadPictureHeader gave
+// (spi/decode/dib_writer.h) counts them. `header` is what ReadPictureHeader gave
 // for these bytes, its orientation 1 when the settings leave pictures as
 // stored. An opaque picture that needs no turn, of a format whose
 // decoder can write a DIB (JPEG), goes into the block row by row as it
