@@ -23,7 +23,7 @@
 #include "imaging/image32.h"
 #include "spi/decode/dib_writer.h"
 #include "spi/decode/picture_decoder.h"
-#include "spi/picture_plugin.h"
+#include "spi/plugin/picture_plugin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #ifndef MOSSFERN_SPI_IMAGE_PLUGIN_H
 #define MOSSFERN_SPI_IMAGE_PLUGIN_H
 
-#include "spi/picture_plugin.h"
+#include "spi/plugin/picture_plugin.h"
 
 // The bundled image plug-in, mossfern_image.spi: its name and its table of
 // formats, one row each.

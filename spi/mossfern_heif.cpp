@@ -1,5 +1,5 @@
 // mossfern_heif.spi, the bundled HEIF plug-in: the shared exports
-// (spi/plugin_exports.cpp) serving its table of formats.
+// (spi/plugin/plugin_exports.cpp) serving its table of formats.
 #include "spi/heif_plugin.h"
 
 const PicturePlugin& ExportedPlugin()

@@ -1,5 +1,5 @@
 // mossfern_image.spi, the bundled image plug-in: the shared exports
-// (spi/plugin_exports.cpp) serving its table of formats.
+// (spi/plugin/plugin_exports.cpp) serving its table of formats.
 #include "spi/image_plugin.h"
 
 const PicturePlugin& ExportedPlugin()

@@ -10,7 +10,7 @@
 #include "plugins/susie_result.h"
 #include "spi/decode/dib_writer.h"
 #include "spi/decode/picture_decoder.h"
-#include "spi/picture_plugin.h"
+#include "spi/plugin/picture_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
 
 #include <gtest/gtest.h>

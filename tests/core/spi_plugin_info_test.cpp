@@ -1,5 +1,5 @@
 #include "spi/image_plugin.h"
-#include "spi/plugin_info.h"
+#include "spi/plugin/plugin_info.h"
 
 #include <gtest/gtest.h>
 

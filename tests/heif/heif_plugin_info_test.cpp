@@ -3,7 +3,7 @@
 
 #include "spi/decode/picture_format.h"
 #include "spi/heif_plugin.h"
-#include "spi/plugin_info.h"
+#include "spi/plugin/plugin_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#ifndef MOSSFERN_SPI_PICTURE_PLUGIN_H
-#define MOSSFERN_SPI_PICTURE_PLUGIN_H
+#ifndef MOSSFERN_SPI_PLUGIN_PICTURE_PLUGIN_H
+#define MOSSFERN_SPI_PLUGIN_PICTURE_PLUGIN_H
 
 #include "spi/decode/picture_format.h"
 
 #include <cstddef>
 
 // What tells one of the project's picture plug-ins from another: the shared
-// exports (spi/plugin_exports.cpp) serve whichever plug-in the DLL is.
+// exports (spi/plugin/plugin_exports.cpp) serve whichever plug-in the DLL is.
 struct PicturePlugin {
     const char* file_name;  // "mossfern_image.spi", the about box's caption
     const char* title;  // info text 1: name, version and author

@@ -1,5 +1,5 @@
 // The Susie image-import exports that every one of the project's picture
-// plug-ins shares; ExportedPlugin (spi/picture_plugin.h) says which plug-in
+// plug-ins shares; ExportedPlugin (spi/plugin/picture_plugin.h) says which plug-in
 // the DLL is. They only move bytes between Win32 and the portable decoder:
 // reading the file, local-memory blocks, the progress callback, the about
 // box and the plug-ins' own settings.
@@ -10,10 +10,10 @@
 #include "spi/decode/dib_blocks.h"
 #include "spi/decode/picture_decoder.h"
 #include "spi/decode/picture_input.h"
-#include "spi/picture_plugin.h"
-#include "spi/plugin_info.h"
-#include "spi/plugin_settings_dialog.h"
-#include "spi/plugin_settings_file.h"
+#include "spi/plugin/picture_plugin.h"
+#include "spi/plugin/plugin_info.h"
+#include "spi/plugin/plugin_settings_dialog.h"
+#include "spi/plugin/plugin_settings_file.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "spi/plugin_info.h"
+#include "spi/plugin/plugin_info.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "spi/plugin_settings_dialog.h"
+#include "spi/plugin/plugin_settings_dialog.h"
 
-#include "spi/plugin_dialog_ids.h"
+#include "spi/plugin/plugin_dialog_ids.h"
 
 #include <cstdio>
 

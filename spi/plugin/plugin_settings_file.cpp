@@ -1,4 +1,4 @@
-#include "spi/plugin_settings_file.h"
+#include "spi/plugin/plugin_settings_file.h"
 
 #include "common/win32_handles.h"
 

@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_PLUGIN_DIALOG_IDS_H
-#define MOSSFERN_SPI_PLUGIN_DIALOG_IDS_H
+#ifndef MOSSFERN_SPI_PLUGIN_PLUGIN_DIALOG_IDS_H
+#define MOSSFERN_SPI_PLUGIN_PLUGIN_DIALOG_IDS_H
 
 // The bundled plug-in's settings dialog and its two switches, shared by its
 // resource script and its dialog procedure.

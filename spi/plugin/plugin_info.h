@@ -1,7 +1,7 @@
-#ifndef MOSSFERN_SPI_PLUGIN_INFO_H
-#define MOSSFERN_SPI_PLUGIN_INFO_H
+#ifndef MOSSFERN_SPI_PLUGIN_PLUGIN_INFO_H
+#define MOSSFERN_SPI_PLUGIN_PLUGIN_INFO_H
 
-#include "spi/picture_plugin.h"
+#include "spi/plugin/picture_plugin.h"
 
 // A plug-in's info texts, as GetPluginInfo hands them out:
 //   0 the interface version, "00IN" (image import)
