@@ -17,7 +17,7 @@ struct PicturePlugin {
 };
 
 // The plug-in this DLL is. Each plug-in's DLL links exactly one file that
-// defines it (spi/mossfern_image.cpp for the bundled image plug-in).
+// defines it (spi/image/mossfern_image.cpp for the bundled image plug-in).
 const PicturePlugin& ExportedPlugin();
 
 #endif

@@ -4,7 +4,7 @@
 // them (the header, then straight into the DIB's block) so that the native
 // build runs every colour type, depth and coding through the libraries under
 // AddressSanitizer and UndefinedBehaviorSanitizer. The plug-in is the one
-// whose ExportedPlugin the program links (spi/mossfern_image.cpp or
+// whose ExportedPlugin the program links (spi/image/mossfern_image.cpp or
 // spi/mossfern_heif.cpp).
 
 #include "plugins/susie_result.h"

@@ -5,7 +5,7 @@
 
 #include "plugins/susie_result.h"
 #include "spi/decode/picture_decoder.h"
-#include "spi/image_plugin.h"
+#include "spi/image/image_plugin.h"
 
 #include <gtest/gtest.h>
 

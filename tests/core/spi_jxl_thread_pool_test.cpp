@@ -3,7 +3,7 @@
 // one another without a lost wake-up, init's refusal is passed on, and a
 // stage's indices really are shared between threads.
 
-#include "spi/jxl_thread_pool.h"
+#include "spi/image/jxl_thread_pool.h"
 
 #include <gtest/gtest.h>
 

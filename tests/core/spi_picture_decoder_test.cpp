@@ -1,7 +1,7 @@
 #include "plugins/susie_result.h"
 #include "spi/decode/dib_writer.h"
 #include "spi/decode/picture_decoder.h"
-#include "spi/image_plugin.h"
+#include "spi/image/image_plugin.h"
 #include "tests/spi_support/picture_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "spi/decode/picture_format.h"
-#include "spi/image_plugin.h"
+#include "spi/image/image_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "spi/image_plugin.h"
+#include "spi/image/image_plugin.h"
 #include "spi/plugin/plugin_info.h"
 
 #include <gtest/gtest.h>
