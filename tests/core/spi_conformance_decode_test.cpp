@@ -5,7 +5,7 @@
 // build runs every colour type, depth and coding through the libraries under
 // AddressSanitizer and UndefinedBehaviorSanitizer. The plug-in is the one
 // whose ExportedPlugin the program links (spi/image/mossfern_image.cpp or
-// spi/mossfern_heif.cpp).
+// spi/heif/mossfern_heif.cpp).
 
 #include "plugins/susie_result.h"
 #include "spi/decode/dib_writer.h"

@@ -6,7 +6,7 @@
 
 #include "plugins/susie_result.h"
 #include "spi/decode/picture_decoder.h"
-#include "spi/heif_plugin.h"
+#include "spi/heif/heif_plugin.h"
 #include "tests/spi_support/conformance_cases.h"
 #include "tests/spi_support/heif_hostile_cases.h"
 

@@ -2,7 +2,7 @@
 // (the ftyp box's brands), and the info texts and about text it gives.
 
 #include "spi/decode/picture_format.h"
-#include "spi/heif_plugin.h"
+#include "spi/heif/heif_plugin.h"
 #include "spi/plugin/plugin_info.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // mossfern_heif.spi, the bundled HEIF plug-in: the shared exports
 // (spi/plugin/plugin_exports.cpp) serving its table of formats.
-#include "spi/heif_plugin.h"
+#include "spi/heif/heif_plugin.h"
 
 const PicturePlugin& ExportedPlugin()
 {

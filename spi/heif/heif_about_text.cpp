@@ -1,6 +1,6 @@
-#include "spi/heif_about_text.h"
+#include "spi/heif/heif_about_text.h"
 
-#include "spi/heif_plugin.h"
+#include "spi/heif/heif_plugin.h"
 
 #include <dav1d/dav1d.h>
 #include <libde265/de265-version.h>

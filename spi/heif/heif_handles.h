@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_HEIF_HANDLES_H
-#define MOSSFERN_SPI_HEIF_HANDLES_H
+#ifndef MOSSFERN_SPI_HEIF_HEIF_HANDLES_H
+#define MOSSFERN_SPI_HEIF_HEIF_HANDLES_H
 
 #include "common/scoped_handle.h"
 

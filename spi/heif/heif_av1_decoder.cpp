@@ -1,8 +1,8 @@
-#include "spi/heif_av1_decoder.h"
+#include "spi/heif/heif_av1_decoder.h"
 
 #include "common/scoped_handle.h"
 #include "spi/decode/picture_decoder.h"
-#include "spi/heif_decoded_frame.h"
+#include "spi/heif/heif_decoded_frame.h"
 
 #include <dav1d/dav1d.h>
 

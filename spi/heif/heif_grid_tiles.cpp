@@ -1,4 +1,4 @@
-#include "spi/heif_grid_tiles.h"
+#include "spi/heif/heif_grid_tiles.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "spi/heif_decoder.h"
+#include "spi/heif/heif_decoder.h"
 
 #include "plugins/susie_result.h"
 #include "spi/decode/picture_decoder.h"
-#include "spi/heif_colour.h"
-#include "spi/heif_grid_tiles.h"
-#include "spi/heif_handles.h"
-#include "spi/heif_own_decoders.h"
+#include "spi/heif/heif_colour.h"
+#include "spi/heif/heif_grid_tiles.h"
+#include "spi/heif/heif_handles.h"
+#include "spi/heif/heif_own_decoders.h"
 
 #include <libheif/heif.h>
 

@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_HEIF_DECODER_H
-#define MOSSFERN_SPI_HEIF_DECODER_H
+#ifndef MOSSFERN_SPI_HEIF_HEIF_DECODER_H
+#define MOSSFERN_SPI_HEIF_HEIF_DECODER_H
 
 #include "spi/colour/colour_profile.h"
 #include "spi/colour/picture_pixels.h"
@@ -28,7 +28,7 @@ bool SniffAvif(const unsigned char* data, std::size_t size);
 int ReadHeifHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels (3 or 4 channels), and with a `profile` to fill, the
-// colour space its colr property names (spi/heif_colour.h); otherwise as
+// colour space its colr property names (spi/heif/heif_colour.h); otherwise as
 // ReadHeifHeader, 3 also for coded data the decoders refuse. The decoders
 // report no rows on their way, so `progress` is left to the caller.
 int DecodeHeif(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,

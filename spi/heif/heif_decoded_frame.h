@@ -1,7 +1,7 @@
-#ifndef MOSSFERN_SPI_HEIF_DECODED_FRAME_H
-#define MOSSFERN_SPI_HEIF_DECODED_FRAME_H
+#ifndef MOSSFERN_SPI_HEIF_HEIF_DECODED_FRAME_H
+#define MOSSFERN_SPI_HEIF_HEIF_DECODED_FRAME_H
 
-#include "spi/heif_handles.h"
+#include "spi/heif/heif_handles.h"
 
 #include <libheif/heif.h>
 

@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_HEIF_PLUGIN_H
-#define MOSSFERN_SPI_HEIF_PLUGIN_H
+#ifndef MOSSFERN_SPI_HEIF_HEIF_PLUGIN_H
+#define MOSSFERN_SPI_HEIF_HEIF_PLUGIN_H
 
 #include "spi/plugin/picture_plugin.h"
 

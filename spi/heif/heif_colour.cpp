@@ -1,7 +1,7 @@
-#include "spi/heif_colour.h"
+#include "spi/heif/heif_colour.h"
 
 #include "spi/colour/cicp_profile.h"
-#include "spi/heif_handles.h"
+#include "spi/heif/heif_handles.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
-#include "spi/heif_hevc_decoder.h"
+#include "spi/heif/heif_hevc_decoder.h"
 
 #include "common/scoped_handle.h"
-#include "spi/heif_decoded_frame.h"
+#include "spi/heif/heif_decoded_frame.h"
 
 #include <libde265/de265.h>
 

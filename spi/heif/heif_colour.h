@@ -1,5 +1,5 @@
-#ifndef MOSSFERN_SPI_HEIF_COLOUR_H
-#define MOSSFERN_SPI_HEIF_COLOUR_H
+#ifndef MOSSFERN_SPI_HEIF_HEIF_COLOUR_H
+#define MOSSFERN_SPI_HEIF_HEIF_COLOUR_H
 
 #include "spi/colour/colour_profile.h"
 

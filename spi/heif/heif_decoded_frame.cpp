@@ -1,4 +1,4 @@
-#include "spi/heif_decoded_frame.h"
+#include "spi/heif/heif_decoded_frame.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "spi/heif_own_decoders.h"
+#include "spi/heif/heif_own_decoders.h"
 
-#include "spi/heif_av1_decoder.h"
-#include "spi/heif_hevc_decoder.h"
+#include "spi/heif/heif_av1_decoder.h"
+#include "spi/heif/heif_hevc_decoder.h"
 
 #include <libheif/heif.h>
 

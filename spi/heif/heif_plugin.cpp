@@ -1,7 +1,7 @@
-#include "spi/heif_plugin.h"
+#include "spi/heif/heif_plugin.h"
 
-#include "spi/heif_about_text.h"
-#include "spi/heif_decoder.h"
+#include "spi/heif/heif_about_text.h"
+#include "spi/heif/heif_decoder.h"
 
 #include "mossfern_version.h"
 
