@@ -6,7 +6,37 @@ namespace {
 
 const int kAsStored = 1;
 const unsigned kOrientationTag = 0x0112;
-const unsigned kTypeShort = 3;
+
+// The entry types that both references turn a photo by (ImageMagick's reader
+// and Pillow's exif_transpose, checked with one file of each type): every
+// integer type but BYTE, which Pillow passes over, and the rationals whose
+// denominator is 1, since for any other ImageMagick takes the numerator and
+// Pillow the quotient. Neither turns by an ASCII, UNDEFINED, BYTE (Pillow) or
+// floating-point (ImageMagick) entry. Both take the first of several values.
+struct EntryType {
+    unsigned type;
+    unsigned bytes;  // of one value
+    bool rational;
+};
+
+const EntryType kEntryTypes[] = {
+    {3, 2, false},  // SHORT
+    {4, 4, false},  // LONG
+    {6, 1, false},  // SBYTE
+    {8, 2, false},  // SSHORT
+    {9, 4, false},  // SLONG
+    {5, 8, true},  // RATIONAL
+    {10, 8, true},  // SRATIONAL
+};
+
+const EntryType* EntryTypeOf(unsigned type)
+{
+    for (const EntryType& row : kEntryTypes) {
+        if (row.type == type)
+            return &row;
+    }
+    return nullptr;
+}
 
 // A TIFF structure inside a bounded block, read in its own byte order.
 struct TiffBlock {
@@ -33,8 +63,10 @@ struct TiffBlock {
 //   2-3 42
 //   4-7 offset of the first image file directory (IFD0) from byte 0
 // IFD0: a 16-bit entry count, then 12-byte entries:
-//   0-1 tag, 2-3 type, 4-7 value count, 8-11 the value itself when it fits
-//   (a SHORT sits in bytes 8-9) or else its offset.
+//   0-1 tag, 2-3 type, 4-7 value count, 8-11 the values themselves when
+//   they fit in 4 bytes (a SHORT sits in bytes 8-9) or else their offset
+//   from byte 0. A negative signed value is no orientation either way, so
+//   each is read unsigned.
 int OrientationFromTiff(const unsigned char* data, std::size_t size)
 {
     if (size < 8)
@@ -55,9 +87,22 @@ int OrientationFromTiff(const unsigned char* data, std::size_t size)
         const std::size_t entry = entries + i * 12;
         if (tiff.Read16(entry) != kOrientationTag)
             continue;
-        if (tiff.Read16(entry + 2) != kTypeShort || tiff.Read32(entry + 4) < 1)
+        const EntryType* type = EntryTypeOf(tiff.Read16(entry + 2));
+        const unsigned long count = tiff.Read32(entry + 4);
+        if (type == nullptr || count < 1)
             return kAsStored;
-        const unsigned value = tiff.Read16(entry + 8);
+        // Both references pass over an entry whose values run past the block.
+        const unsigned long long bytes = static_cast<unsigned long long>(count) * type->bytes;
+        std::size_t at = entry + 8;
+        if (bytes > 4) {
+            const unsigned long offset = tiff.Read32(entry + 8);
+            if (offset > size || size - offset < bytes)
+                return kAsStored;
+            at = offset;
+        }
+        const unsigned long value = type->bytes == 1 ? data[at] : type->bytes == 2 ? tiff.Read16(at) : tiff.Read32(at);
+        if (type->rational && tiff.Read32(at + 4) != 1)
+            return kAsStored;
         return value >= 1 && value <= 8 ? static_cast<int>(value) : kAsStored;
     }
     return kAsStored;

@@ -81,7 +81,6 @@ TEST(ReadExifOrientation, FindsTheTagOrAnswersAsStored)
         {kSoi + kScan + Exif(Tiff(false, {{0x0112, 3, 1, 6}})), 1, "Exif after the scan"},
         {kSoi + Exif(Tiff(false, {{0x0112, 3, 1, 0}})) + kScan, 1, "value 0"},
         {kSoi + Exif(Tiff(false, {{0x0112, 3, 1, 9}})) + kScan, 1, "value 9"},
-        {kSoi + Exif(Tiff(false, {{0x0112, 4, 1, 6}})) + kScan, 1, "not a SHORT"},
         {kSoi + Exif(Tiff(false, {{0x0112, 3, 0, 6}})) + kScan, 1, "no value"},
         {kSoi + Exif(Tiff(false, {{0x0112, 3, 1, 6}}, 0xFFFFFFF0u)) + kScan, 1, "IFD0 far past the block"},
         {kSoi + Exif(Tiff(false, {{0x0112, 3, 1, 6}}, 25)) + kScan, 1, "IFD0 in the block's last byte"},
@@ -95,6 +94,67 @@ TEST(ReadExifOrientation, FindsTheTagOrAnswersAsStored)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(c.file), c.expected) << c.what;
+}
+
+// One orientation entry of any type: its 4-byte value field as the file
+// stores it, and bytes after the directory (at offset 26) that the field may
+// point to.
+std::string OneEntry(bool big_endian, unsigned type, unsigned count, const std::string& field,
+                     const std::string& after = "")
+{
+    const auto u16 = [&](unsigned v) { return big_endian ? Be16(v) : Le16(v); };
+    const auto u32 = [&](unsigned v) {
+        return big_endian ? Be16(v >> 16) + Be16(v & 0xFFFF) : Le16(v & 0xFFFF) + Le16(v >> 16);
+    };
+    return std::string(big_endian ? "MM" : "II") + u16(42) + u32(8) + u16(1) + u16(0x0112) + u16(type) + u32(count) +
+           field + u32(0) + after;
+}
+
+// The types and counts that ImageMagick and Pillow both turn a photo by, and
+// those that either leaves as stored (each checked with a file of its own).
+TEST(ReadExifOrientation, TakesTheEntryTypesBothReferencesTake)
+{
+    const std::string zero2("\0\0", 2);
+    const std::string zero3("\0\0\0", 3);
+    struct Case {
+        bool big_endian;
+        unsigned type, count;
+        std::string field, after;
+        int expected;
+        const char* what;
+    } const cases[] = {
+        {false, 3, 1, Le16(6) + zero2, "", 6, "SHORT"},
+        {false, 4, 1, Le16(6) + zero2, "", 6, "LONG"},
+        {true, 4, 1, zero2 + Be16(7), "", 7, "LONG, big-endian"},
+        {false, 9, 1, Le16(6) + zero2, "", 6, "SLONG"},
+        {true, 9, 1, zero2 + Be16(8), "", 8, "SLONG, big-endian"},
+        {false, 8, 1, Le16(5) + zero2, "", 5, "SSHORT"},
+        {true, 8, 1, Be16(3) + zero2, "", 3, "SSHORT, big-endian"},
+        {false, 6, 1, "\x06" + zero3, "", 6, "SBYTE"},
+        {false, 3, 2, Le16(6) + Le16(3), "", 6, "two SHORTs: the first"},
+        {false, 6, 4, std::string("\x02\x03\x03\x03"), "", 2, "four SBYTEs: the first"},
+        {false, 4, 2, Le16(26) + zero2, Le16(6) + zero2 + Le16(3) + zero2, 6, "two LONGs at an offset"},
+        {true, 9, 3, zero2 + Be16(26), zero2 + Be16(5) + std::string(8, '\0'), 5, "three SLONGs at an offset"},
+        {false, 5, 1, Le16(26) + zero2, Le16(6) + zero2 + Le16(1) + zero2, 6, "RATIONAL 6/1"},
+        {false, 10, 1, Le16(26) + zero2, Le16(8) + zero2 + Le16(1) + zero2, 8, "SRATIONAL 8/1"},
+        {false, 5, 1, Le16(26) + zero2, Le16(12) + zero2 + Le16(2) + zero2, 1, "RATIONAL 12/2"},
+        {false, 5, 1, Le16(26) + zero2, Le16(6) + zero2 + Le16(2) + zero2, 1, "RATIONAL 6/2"},
+        {false, 1, 1, "\x06" + zero3, "", 1, "BYTE"},
+        {false, 2, 2, std::string("6\0", 2) + zero2, "", 1, "ASCII"},
+        {false, 7, 1, "\x06" + zero3, "", 1, "UNDEFINED"},
+        {false, 11, 1, std::string("\0\0\xC0\x40", 4), "", 1, "FLOAT 6.0"},
+        {false, 4, 0, Le16(6) + zero2, "", 1, "LONG, no value"},
+        {false, 9, 1, std::string("\xFA\xFF\xFF\xFF", 4), "", 1, "SLONG -6"},
+        {false, 8, 1, std::string("\xFE\xFF", 2) + zero2, "", 1, "SSHORT -2"},
+        {false, 4, 1, Le16(6) + Le16(1), "", 1, "LONG 65542"},
+        {false, 4, 2, Le16(30) + zero2, Le16(6) + zero2, 1, "values past the block"},
+        {false, 4, 2, std::string("\xFC\xFF\xFF\xFF", 4), "", 1, "offset near 2^32"},
+        {false, 3, 0x80000000u, Le16(26) + zero2, Le16(6), 1, "a count whose size overflows"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(kSoi + Exif(OneEntry(c.big_endian, c.type, c.count, c.field, c.after)) + kScan), c.expected)
+            << c.what;
+    }
 }
 
 // An entry count far beyond the block must not walk past it.
