@@ -161,19 +161,20 @@ int ReadRows(JpegDecoder* decoder, JSAMPARRAY rows, int count, int* got)
     return SusieSuccess;
 }
 
-// Adobe's programs store CMYK inverted (255 is no ink) and say so with their
-// APP14 marker; other encoders store ink amounts. Either way red is what the
-// cyan ink and the black leave of white.
-void CmykToRgb(const unsigned char* cmyk, unsigned char* out, int width, bool inverted, RowOrder order)
+// A four-component JPEG holds its CMYK inverted (255 is no ink), as Adobe's
+// programs write it, whether or not it carries their APP14 marker: djpeg,
+// ImageMagick and Pillow were each seen to read a Pillow-made CMYK file with
+// that marker cut out as the same picture as the file with it. Red is what
+// the cyan ink and the black leave of white.
+void CmykToRgb(const unsigned char* cmyk, unsigned char* out, int width, RowOrder order)
 {
-    const unsigned flip = inverted ? 0 : 255;
     const int red_at = order == RowOrder::Dib ? 2 : 0;
     const int blue_at = 2 - red_at;
     for (int x = 0; x < width; ++x, cmyk += 4, out += 3) {
-        const unsigned k = cmyk[3] ^ flip;
-        out[red_at] = static_cast<unsigned char>(((cmyk[0] ^ flip) * k + 127) / 255);
-        out[1] = static_cast<unsigned char>(((cmyk[1] ^ flip) * k + 127) / 255);
-        out[blue_at] = static_cast<unsigned char>(((cmyk[2] ^ flip) * k + 127) / 255);
+        const unsigned k = cmyk[3];
+        out[red_at] = static_cast<unsigned char>((cmyk[0] * k + 127) / 255);
+        out[1] = static_cast<unsigned char>((cmyk[1] * k + 127) / 255);
+        out[blue_at] = static_cast<unsigned char>((cmyk[2] * k + 127) / 255);
     }
 }
 
@@ -212,7 +213,7 @@ int ReadAllRows(JpegDecoder* decoder, const RowTarget& target, const ProgressHoo
             if (target.cmyk != nullptr && target.cmyk->Active())
                 target.cmyk->Convert(rows[i], out, width);
             else
-                CmykToRgb(rows[i], out, width, cinfo->saw_Adobe_marker, target.order);
+                CmykToRgb(rows[i], out, width, target.order);
         }
         done += got;
         if (target.converted != nullptr)
@@ -247,8 +248,8 @@ void PrepareCmyk(const JpegDecoder& decoder, const ColourProfile& profile, RowOr
 {
     if (decoder.cinfo.out_color_space != JCS_CMYK)
         return;
-    const PixelLayout from = decoder.cinfo.saw_Adobe_marker ? PixelLayout::InvertedCmyk : PixelLayout::Cmyk;
-    conversion->Prepare(profile, from, order == RowOrder::Dib ? PixelLayout::Bgr : PixelLayout::Rgb);
+    conversion->Prepare(profile, PixelLayout::InvertedCmyk,
+                        order == RowOrder::Dib ? PixelLayout::Bgr : PixelLayout::Rgb);
 }
 
 }  // namespace
