@@ -76,7 +76,7 @@ int OpenFirstFrame(GifSource* source, FirstFrame* frame)
         if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) == GIF_ERROR)
             break;
         const GifImageDesc& image = gif->Image;
-        if (image.Width <= 0 || image.Height <= 0 || (image.ColorMap == nullptr && gif->SColorMap == nullptr))
+        if (image.Width <= 0 || image.Height <= 0)
             break;
         frame->width = image.Left + image.Width > gif->SWidth ? image.Left + image.Width : gif->SWidth;
         frame->height = image.Top + image.Height > gif->SHeight ? image.Top + image.Height : gif->SHeight;
@@ -112,7 +112,10 @@ int RowOfLine(int line, int height, bool interlaced)
 }
 
 // Decodes the frame's lines and paints them onto the screen, which is see-
-// through (all zero) wherever the frame does not reach.
+// through (all zero) wherever the frame does not reach. A frame with no
+// colour table of its own nor the screen's shows index i as grey level i,
+// whatever its code size, as Pillow shows it (giflib's gif2rgb and
+// ImageMagick refuse such a file).
 int PaintFrame(const FirstFrame& frame, unsigned char* pixels, int channels)
 {
     GifFileType* gif = frame.gif;
@@ -134,7 +137,9 @@ int PaintFrame(const FirstFrame& frame, unsigned char* pixels, int channels)
             const int index = line[x];
             if (index == frame.transparent)
                 continue;
-            if (index < colours->ColorCount) {
+            if (colours == nullptr) {
+                out[0] = out[1] = out[2] = static_cast<unsigned char>(index);
+            } else if (index < colours->ColorCount) {
                 const GifColorType& colour = colours->Colors[index];
                 out[0] = colour.Red;
                 out[1] = colour.Green;
