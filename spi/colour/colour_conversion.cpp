@@ -32,6 +32,8 @@ struct LayoutRow {
 const LayoutRow kLayouts[] = {
     {PixelLayout::Grey,         TYPE_GRAY_8,     cmsSigGrayData, 1, false},
     {PixelLayout::GreyAlpha,    TYPE_GRAYA_8,    cmsSigGrayData, 2, true},
+    {PixelLayout::Grey16,       TYPE_GRAY_16,    cmsSigGrayData, 2, false},
+    {PixelLayout::GreyAlpha16,  TYPE_GRAYA_16,   cmsSigGrayData, 4, true},
     {PixelLayout::Rgb,          TYPE_RGB_8,      cmsSigRgbData,  3, false},
     {PixelLayout::Rgba,         TYPE_RGBA_8,     cmsSigRgbData,  4, true},
     {PixelLayout::Bgr,          TYPE_BGR_8,      cmsSigRgbData,  3, false},
@@ -51,6 +53,19 @@ const LayoutRow& RowOf(PixelLayout layout)
             return row;
     }
     return kLayouts[0];
+}
+
+// lcms2 turns a grey transform into a table of 33 points with straight lines
+// between them, which a curve far from sRGB's bends away from: through a
+// linear (gAMA 1.0) grey profile, stored 1 came out as 6 where sRGB's curve
+// gives 13, and the first codes up to 10 levels dark. With 255 points every
+// 8-bit code lands within a level of the exact curve (measured over all 256
+// at gammas 1.0, 1.8 and 2.2), and so do 16-bit samples (all 65536) where
+// the decoding exponent is 1 or more, at the same speed.
+// Colour transforms keep lcms2's own optimisation (matrix and curves).
+cmsUInt32Number GridPointsFor(const LayoutRow& in)
+{
+    return in.space == cmsSigGrayData ? cmsFLAGS_GRIDPOINTS(255) : 0;
 }
 
 // lcms2 reports a malformed profile through the context's handler; the
@@ -129,7 +144,7 @@ private:
         const LcmsProfile srgb(cmsCreate_sRGBProfileTHR(context_.Get()));
         if (!srgb)
             return nullptr;
-        const cmsUInt32Number flags = in.alpha && out.alpha ? cmsFLAGS_COPY_ALPHA : 0;
+        const cmsUInt32Number flags = (in.alpha && out.alpha ? cmsFLAGS_COPY_ALPHA : 0) | GridPointsFor(in);
         LcmsTransform transform(cmsCreateTransformTHR(context_.Get(), source.Get(), in.format, srgb.Get(), out.format,
                                                       INTENT_PERCEPTUAL, flags));
         if (!transform)

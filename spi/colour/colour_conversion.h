@@ -9,10 +9,12 @@
 // picture's embedded ICC profile become sRGB (IEC 61966-2.1) through lcms2,
 // with the perceptual intent, as lcms2's own tools do by default.
 
-// How a row's pixels lie in memory, one byte a sample.
+// How a row's pixels lie in memory, one byte a sample unless named 16.
 enum class PixelLayout {
     Grey,
     GreyAlpha,
+    Grey16,  // 16-bit samples in the host's order
+    GreyAlpha16,
     Rgb,
     Rgba,
     Bgr,  // a 24-bit DIB's order

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -173,25 +174,68 @@ TEST(ApplyColourProfile, LargePicturesConvertOnWorkersAsOnOneThread)
 
 // Gamma 1.8 grey into sRGB: level v means the light (v / 255)^1.8, which
 // sRGB's curve encodes back; the grey stays grey, now in three channels.
+double SrgbEncoded(double light)
+{
+    return light <= 0.0031308 ? 12.92 * light : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
+}
+
+// Every code of a grey picture through a grey profile of each gamma (as a
+// PNG's gAMA alone makes it) lands on sRGB's curve, shadows included: under
+// gAMA 1.0 the first codes once came out up to 10 levels dark.
 TEST(ApplyColourProfile, GreyWithAGreyProfileBecomesSrgbGrey)
 {
-    ColourProfile grey;
-    ASSERT_TRUE(MakeChromaticityProfile(nullptr, 1 / 1.8, true, &grey));
-    StoredPicture picture = {AllocatePixels(256, 1, 1), 256, 1, 1};
-    ASSERT_NE(picture.pixels, nullptr);
-    for (int v = 0; v < 256; ++v)
-        picture.pixels[v] = static_cast<unsigned char>(v);
-    ApplyColourProfile(grey, &picture);
-    ASSERT_EQ(picture.channels, 3);
-    for (int v = 0; v < 256; ++v) {
-        const double light = std::pow(v / 255.0, 1.8);
-        const double encoded = light <= 0.0031308 ? 12.92 * light : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
-        const unsigned char* rgb = picture.pixels + v * 3;
-        EXPECT_NEAR(rgb[0], encoded * 255, 1.5) << v;
-        EXPECT_EQ(rgb[0], rgb[1]);
-        EXPECT_EQ(rgb[1], rgb[2]);
+    for (const double file_gamma : {1 / 1.8, 1.0, 1 / 1.5, 1 / 2.6}) {
+        ColourProfile grey;
+        ASSERT_TRUE(MakeChromaticityProfile(nullptr, file_gamma, true, &grey));
+        StoredPicture picture = {AllocatePixels(256, 1, 1), 256, 1, 1};
+        ASSERT_NE(picture.pixels, nullptr);
+        for (int v = 0; v < 256; ++v)
+            picture.pixels[v] = static_cast<unsigned char>(v);
+        ApplyColourProfile(grey, &picture);
+        ASSERT_EQ(picture.channels, 3);
+        for (int v = 0; v < 256; ++v) {
+            const double encoded = SrgbEncoded(std::pow(v / 255.0, 1 / file_gamma));
+            const unsigned char* rgb = picture.pixels + v * 3;
+            EXPECT_NEAR(rgb[0], encoded * 255, 1.5) << v << " at gAMA " << file_gamma;
+            EXPECT_EQ(rgb[0], rgb[1]);
+            EXPECT_EQ(rgb[1], rgb[2]);
+        }
+        std::free(picture.pixels);
     }
-    std::free(picture.pixels);
+}
+
+// 16-bit grey (and alpha) samples, taken whole, into 8-bit sRGB: all 65536
+// within a level and a half of the curve under a linear profile, where
+// narrowing to 8 bits first would put every sample below 129 at 0; alpha
+// narrowed by rounding.
+TEST(ColourConversion, SixteenBitGreyLandsOnTheCurve)
+{
+    ColourProfile linear;
+    ASSERT_TRUE(MakeChromaticityProfile(nullptr, 1.0, true, &linear));
+    ColourConversion conversion;
+    conversion.Prepare(linear, PixelLayout::Grey16, PixelLayout::Rgb);
+    ASSERT_TRUE(conversion.Active());
+    std::vector<std::uint16_t> samples(65536);
+    for (int v = 0; v < 65536; ++v)
+        samples[v] = static_cast<std::uint16_t>(v);
+    std::vector<unsigned char> rgb(65536 * 3);
+    conversion.Convert(reinterpret_cast<const unsigned char*>(samples.data()), rgb.data(), 65536);
+    for (int v = 0; v < 65536; ++v) {
+        for (int c = 0; c < 3; ++c)
+            ASSERT_NEAR(rgb[v * 3 + c], SrgbEncoded(v / 65535.0) * 255, 1.5) << v << " channel " << c;
+    }
+    ColourConversion with_alpha;
+    with_alpha.Prepare(linear, PixelLayout::GreyAlpha16, PixelLayout::Rgba);
+    ASSERT_TRUE(with_alpha.Active());
+    const std::uint16_t pairs[] = {100, 65535, 257, 32896, 65535, 0, 0, 128};
+    unsigned char rgba[4 * 4];
+    with_alpha.Convert(reinterpret_cast<const unsigned char*>(pairs), rgba, 4);
+    const int grey[4] = {5, 13, 255, 0};
+    const int alpha[4] = {255, 128, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(rgba[i * 4], grey[i], 1) << i;
+        EXPECT_EQ(rgba[i * 4 + 3], alpha[i]) << i;
+    }
 }
 
 // A grey picture that its decoder spread over red, green, blue and alpha
