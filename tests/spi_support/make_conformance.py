@@ -44,6 +44,7 @@ import os
 import struct
 import subprocess
 import sys
+import warnings
 import zlib
 
 from PIL import Image
@@ -404,6 +405,36 @@ def make_gif_suite():
     broken("gif_bad_lzw.gif", bytes(lzw_garbage))
 
 
+def gif_without_table(screen, indices, min_code_size, transparent=None):
+    """A GIF with neither a global nor a local colour table."""
+    w, h = screen
+    data = b"GIF89a" + struct.pack("<HHBBB", w, h, 0, 0, 0)
+    if transparent is not None:
+        data += b"\x21\xF9\x04" + bytes([0x01]) + struct.pack("<H", 0) + bytes([transparent]) + b"\x00"
+    data += b"\x2C" + struct.pack("<HHHHB", 0, 0, w, h, 0)
+    return data + bytes([min_code_size]) + sub_blocks(lzw(indices, min_code_size, True)) + b"\x3B"
+
+
+def make_gif_without_table_cases():
+    """No colour table at all: Pillow shows index i as grey level i, whatever
+    the code size (giflib's gif2rgb and ImageMagick refuse such a file); the
+    picture meant is checked against Pillow's reading, which is the
+    reference."""
+    for name, min_code_size, top, transparent in (("gif_no_table.gif", 8, 256, None),
+                                                  ("gif_no_table_code_size_3.gif", 3, 8, None),
+                                                  ("gif_no_table_transparent.gif", 5, 32, 9)):
+        w, h = 23, 14
+        indices = [(x * 7 + y * 3) % top for y in range(h) for x in range(w)]
+        write(name, gif_without_table((w, h), indices, min_code_size, transparent))
+        intended = b"".join(b"\0\0\0\0" if i == transparent else bytes((i, i, i, 255)) for i in indices)
+        reference, size = pillow_rgba(os.path.join(folder, name))
+        assert size == (w, h), name
+        for i in range(w * h):
+            theirs, ours = reference[4 * i:4 * i + 4], intended[4 * i:4 * i + 4]
+            assert theirs[3] == ours[3] and (ours[3] == 0 or theirs == ours), f"{name}: Pillow reads pixel {i} {theirs}"
+        picture(name, w, h, 24 if transparent is None else 32, intended, hidden=0)
+
+
 # ---------------------------------------------------------------- JPEG
 
 JPEG_WIDTH, JPEG_HEIGHT = 61, 47
@@ -496,6 +527,70 @@ def make_jpeg_suite():
         garbage[i] = 0xFF if i % 2 else 0x00
     broken("jpeg_corrupt_scan.jpg", bytes(garbage))
     os.remove(source)
+
+
+def without_segment(data, marker):
+    """The JPEG with every segment of this marker before the first scan cut out."""
+    out, at = bytearray(data[:2]), 2
+    while data[at + 1] != 0xDA:
+        length = struct.unpack_from(">H", data, at + 2)[0]
+        if data[at + 1] != marker:
+            out += data[at:at + 2 + length]
+        at += 2 + length
+    assert len(out) < at, f"no segment FF{marker:02X}"
+    return bytes(out + data[at:])
+
+
+def exif_segment(big_endian, entry_type, count, field):
+    """An Exif APP1 segment, written by hand, whose IFD0 holds only an
+    orientation entry of this type, count and 4-byte value field."""
+    order = ">" if big_endian else "<"
+    tiff = (b"MM" if big_endian else b"II") + struct.pack(order + "HI", 42, 8)
+    tiff += struct.pack(order + "HHHI", 1, 0x0112, entry_type, count) + field + struct.pack(order + "I", 0)
+    body = b"Exif\0\0" + tiff
+    return b"\xFF\xE1" + struct.pack(">H", len(body) + 2) + body
+
+
+def make_jpeg_exif_and_cmyk_cases():
+    """Orientations stored as SLONG, LONG and SSHORT as well as SHORT, and a
+    CMYK JPEG without Adobe's APP14 marker. The reference is djpeg's
+    pixels, turned as ImageMagick (-auto-orient) and Pillow (exif_transpose)
+    both turn them, each checked here to agree."""
+    from PIL import ImageOps
+    with open(os.path.join(folder, "jpeg_420.jpg"), "rb") as f:
+        baseline = f.read()
+    stored, width, height = djpeg_rgba(os.path.join(folder, "jpeg_420.jpg"))
+    cases = (("jpeg_exif_slong.jpg", False, 9, 1, struct.pack("<i", 6), 6),
+             ("jpeg_exif_slong_big_endian.jpg", True, 9, 1, struct.pack(">i", 8), 8),
+             ("jpeg_exif_long.jpg", False, 4, 1, struct.pack("<I", 5), 5),
+             ("jpeg_exif_sshort.jpg", True, 8, 1, struct.pack(">hh", 3, 0), 3),
+             ("jpeg_exif_short_two_values.jpg", False, 3, 2, struct.pack("<HH", 7, 1), 7))
+    for name, big_endian, entry_type, count, field, orientation in cases:
+        path = os.path.join(folder, name)
+        write(name, baseline[:2] + exif_segment(big_endian, entry_type, count, field) + baseline[2:])
+        reference, shown_w, shown_h = oriented(stored, width, height, orientation)
+        magick, magick_w, magick_h = magick_tiff_rgba(path)
+        with Image.open(path) as image, warnings.catch_warnings():
+            # Pillow warns of two values where it expects one, and takes the first.
+            warnings.simplefilter("ignore")
+            pillow = ImageOps.exif_transpose(image)
+            pillow_rgba, pillow_size = rgba_of(pillow), pillow.size
+        assert (magick_w, magick_h) == (shown_w, shown_h) == pillow_size, (name, magick_w, magick_h, pillow_size)
+        for theirs in (magick, pillow_rgba):
+            assert max(abs(a - b) for a, b in zip(theirs, reference)) <= 2, name
+        picture(name, shown_w, shown_h, 24, reference, 2)
+
+    # Pillow's CMYK file with its APP14 marker cut out: djpeg, ImageMagick
+    # and Pillow all read it as the file with the marker, inverted.
+    with open(os.path.join(folder, "jpeg_cmyk.jpg"), "rb") as f:
+        cmyk = f.read()
+    write("jpeg_cmyk_no_adobe.jpg", without_segment(cmyk, 0xEE))
+    reference, width, height = djpeg_rgba(os.path.join(folder, "jpeg_cmyk_no_adobe.jpg"))
+    magick = subprocess.run(["convert", os.path.join(folder, "jpeg_cmyk_no_adobe.jpg"), "-colorspace", "sRGB",
+                             "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+    assert max(abs(a - b) for a, b in zip(magick, reference)) <= 2, "ImageMagick reads another picture"
+    assert reference == djpeg_rgba(os.path.join(folder, "jpeg_cmyk.jpg"))[0]
+    picture("jpeg_cmyk_no_adobe.jpg", width, height, 24, reference, 2, 1, "jpeg_cmyk.jpg")
 
 
 # ---------------------------------------------------------------- colour
@@ -783,6 +878,88 @@ def make_colour_webp_suite(rgb):
     image.save(os.path.join(folder, "colour_webp_srgb.webp"), lossless=True,
                icc_profile=colour_profiles.read(colour_profiles.COLORD_SRGB))
     picture("colour_webp_srgb.webp", COLOUR_WIDTH, COLOUR_HEIGHT, 24, blind, twin="colour_webp_untagged.webp")
+
+
+def make_colour_grey_gamma_cases():
+    """Grey PNGs whose only colour chunk is a gAMA of 1.0 (linear light), at
+    8 and 16 bits, 16 with a tRNS too: the reference is sRGB's curve
+    computed exactly from each stored sample, checked against lcms2's tificc
+    with its precalculation off (-c0: at its default it interpolates a
+    33-point table and is as dark in the shadows), and the blind reading is
+    ImageMagick's of the same file without its gAMA (ImageMagick narrows a
+    16-bit file to 8 bits before it takes the gAMA). Each file is also a
+    picture case of its own, held to 2 levels at worst, shadows included."""
+    def srgb(light):
+        return 12.92 * light if light <= 0.0031308 else 1.055 * light ** (1 / 2.4) - 0.055
+
+    size = (COLOUR_WIDTH, COLOUR_HEIGHT)
+    count = COLOUR_WIDTH * COLOUR_HEIGHT
+    gama = [(b"gAMA", struct.pack(">I", 100000))]
+    # Every 8-bit code; at 16 bits the darkest 400 codes one by one, then the rest.
+    eight = [i % 256 for i in range(count)]
+    sixteen = [i if i < 400 else (i * 4099) % 65536 for i in range(count)]
+    for name, depth, samples, trns in (("colour_png_grey_linear.png", 8, eight, None),
+                                       ("colour_png_grey16_linear.png", 16, sixteen, None),
+                                       ("colour_png_grey16_linear_trns.png", 16, sixteen, sixteen[500])):
+        top = (1 << depth) - 1
+        rows = [[(v,) for v in samples[y * COLOUR_WIDTH:(y + 1) * COLOUR_WIDTH]] for y in range(COLOUR_HEIGHT)]
+        data = png_bytes(COLOUR_WIDTH, COLOUR_HEIGHT, 0, depth, rows,
+                         trns=None if trns is None else struct.pack(">H", trns))
+        blind = magick_rgba_of(data, name)
+        data = data[:33] + b"".join(chunk(kind, body) for kind, body in gama) + data[33:]
+        alpha = [0 if v == trns else 255 for v in samples]
+        reference = b"".join(bytes([round(255 * srgb(v / top))] * 3 + [a]) for v, a in zip(samples, alpha))
+        lcms2 = tificc_unoptimised(name, samples, depth)
+        for i, v in enumerate(samples):
+            assert abs(blind[4 * i] - round(v * 255 / top)) <= 1, (name, i)
+            assert abs(lcms2[3 * i] - reference[4 * i]) <= 1, (name, i, lcms2[3 * i], reference[4 * i])
+        write(name, data)
+        bits = 24 if trns is None else 32
+        colour(name, bits, reference, blind, 1, size)
+        exact = name.replace(".png", "_exact.png")
+        write(exact, data)
+        picture(exact, COLOUR_WIDTH, COLOUR_HEIGHT, bits, reference, 2, 0)
+
+
+def tificc_unoptimised(name, samples, depth):
+    """lcms2's tificc, every pixel through the whole transform (-c0), from a
+    TIFF of these grey samples with a linear grey profile, to 8-bit red,
+    green, blue."""
+    source = os.path.join(folder, name + ".in.tif")
+    target = os.path.join(folder, name + ".out.tif")
+    image = Image.new("L" if depth == 8 else "I;16", (COLOUR_WIDTH, COLOUR_HEIGHT))
+    image.putdata(samples)
+    image.save(source, icc_profile=colour_profiles.grey_gamma(1.0))
+    subprocess.run(["tificc", "-c0", "-w8", source, target], check=True, capture_output=True)
+    with Image.open(target) as converted:
+        rgb = converted.convert("RGB").tobytes()
+    os.remove(source)
+    os.remove(target)
+    return rgb
+
+
+def magick_rgba_of(data, name):
+    path = os.path.join(folder, name + ".tmp.png")
+    with open(path, "wb") as f:
+        f.write(data)
+    out = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+    os.remove(path)
+    return out
+
+
+def make_colour_cmyk_without_adobe_case():
+    """The profiled CMYK JPEG with Adobe's APP14 marker cut out: the same
+    picture through the same profile."""
+    with open(os.path.join(folder, "colour_jpeg_cmyk.jpg"), "rb") as f:
+        data = f.read()
+    name = "colour_jpeg_cmyk_no_adobe.jpg"
+    write(name, without_segment(data, 0xEE))
+    with open(os.path.join(folder, "colour_jpeg_cmyk.jpg.ref"), "rb") as f:
+        reference = f.read()
+    with open(os.path.join(folder, "colour_jpeg_cmyk.jpg.blind"), "rb") as f:
+        blind = f.read()
+    assert djpeg_rgba(os.path.join(folder, name))[0] == djpeg_rgba(os.path.join(folder, "colour_jpeg_cmyk.jpg"))[0]
+    colour(name, 24, reference, blind, 2)
 
 
 def make_colour_suite():
@@ -1437,5 +1614,9 @@ make_colour_suite()
 make_tiff_suite()
 make_webp_suite()
 make_jxl_suite()
+make_gif_without_table_cases()
+make_jpeg_exif_and_cmyk_cases()
+make_colour_grey_gamma_cases()
+make_colour_cmyk_without_adobe_case()
 with open(os.path.join(folder, "manifest.txt"), "w") as f:
     f.write("\n".join(manifest) + "\n")
