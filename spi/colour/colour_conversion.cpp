@@ -60,8 +60,9 @@ const LayoutRow& RowOf(PixelLayout layout)
 // linear (gAMA 1.0) grey profile, stored 1 came out as 6 where sRGB's curve
 // gives 13, and the first codes up to 10 levels dark. With 255 points every
 // 8-bit code lands within a level of the exact curve (measured over all 256
-// at gammas 1.0, 1.8 and 2.2), and so do 16-bit samples (all 65536) where
-// the decoding exponent is 1 or more, at the same speed.
+// with decoding exponents 1.0, 1.8 and 2.2), and so do 16-bit samples (all
+// 65536) where the exponent is 1 or more; a 1-channel table of 255 points
+// converts as fast as one of 33.
 // Colour transforms keep lcms2's own optimisation (matrix and curves).
 cmsUInt32Number GridPointsFor(const LayoutRow& in)
 {
