@@ -1,6 +1,6 @@
 // The shared colour step: any profile bytes (real profiles as seeds: RGB
 // matrix-and-curves, grey, CMYK tables, sRGB) and any pixels, in every pair
-// of layouts the decoders use. The input is
+// of layouts the decoders use, 16-bit grey among them. The input is
 //   byte 0      the pair of layouts (modulo their count)
 //   bytes 1-3   the profile's length, big-endian (cut to what follows)
 //   then        the profile's bytes, then the pixels.
@@ -33,6 +33,8 @@ const LayoutPair kPairs[] = {
     {PixelLayout::Cmyk, PixelLayout::Bgr},
     {PixelLayout::InvertedCmyk, PixelLayout::Rgb},
     {PixelLayout::GreyAsColourAlpha, PixelLayout::Rgba},
+    {PixelLayout::Grey16, PixelLayout::Rgb},
+    {PixelLayout::GreyAlpha16, PixelLayout::Rgba},
 };
 const std::size_t kPairCount = sizeof kPairs / sizeof kPairs[0];
 
