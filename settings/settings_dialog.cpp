@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "host/app_instance.h"
 #include "plugins/plugin_manager.h"
 #include "resources/resource_ids.h"
 #include "settings/browse_for_folder.h"
-#include "host/app_instance.h"
 #include "settings/dialog_texts.h"
 #include "settings/folder_exists.h"
 #include "settings/module_folder.h"
@@ -57,9 +57,9 @@ PluginEntry* SelectedPlugin()
 
 // Loads the plug-ins the saver would load and lists them; list item i is
 // plug-in i. The scan may take up to 30 s, before the dialog shows. A folder
-// that is gone gives way to the saver's own, as in the saver; it and a
-// folder without plug-ins get a note under the folder's edit, since either
-// shows no picture the plug-ins would have read.
+// that is gone gives way to the saver's own, as in the saver; such a folder,
+// and one without plug-ins, gets a note under the folder's edit, where the
+// user would otherwise see no reason for an empty list or a black show.
 void FillPluginList(HWND window)
 {
     PluginManager& plugins = DialogPlugins();
