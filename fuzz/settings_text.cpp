@@ -2,7 +2,9 @@
 // file someone else wrote, cut short, or not a settings file), without a
 // terminating NUL. The bytes are a heap block of exactly their size, so a
 // read past the end is an AddressSanitizer report; every field is checked
-// against a plain reading of the format built on std::string.
+// against a plain reading of the format built on std::string. The plug-in
+// folder read then goes through the dialog's rule for what OK writes, with
+// the Picture value standing for the program's folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "fuzz/exact_copy.h"
+#include "settings/plugin_folder.h"
 #include "settings/settings.h"
 #include "settings/tag_reader.h"
 
@@ -59,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(settings.picture_folder, text, "Picture");
     Check(settings.ng_words, text, "NG");
     Check(settings.ok_words, text, "OK");
+
+    char written[1024];
+    PluginFolderToWrite(settings.plugin_folder, settings.picture_folder, written, sizeof written);
+    const std::string shown = settings.plugin_folder;
+    if (written != (shown == settings.picture_folder ? std::string() : shown))
+        std::abort();
     std::free(bytes);
     return 0;
 }

@@ -22,5 +22,9 @@
 #define IDC_FIT_PICTURES 1010
 #define IDC_FIT_PERCENT 1011
 #define IDC_FIT_PERCENT_SPIN 1012
+// Below the plug-in folder, shown only when that folder is gone or holds no
+// plug-in; the template holds the text in its own language.
+#define IDC_PLUGIN_FOLDER_MISSING 1013
+#define IDC_PLUGIN_FOLDER_EMPTY 1014
 
 #endif

@@ -4,10 +4,14 @@
 
 #include <cstdio>
 
+#include "host/app_instance.h"
 #include "plugins/plugin_manager.h"
 #include "resources/resource_ids.h"
 #include "settings/browse_for_folder.h"
 #include "settings/dialog_texts.h"
+#include "settings/folder_exists.h"
+#include "settings/module_folder.h"
+#include "settings/plugin_folder.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -51,14 +55,23 @@ PluginEntry* SelectedPlugin()
     return DialogPlugins().PluginAt(selection);
 }
 
-// Loads the plug-ins of the configured folder and lists them; list item i is
-// plug-in i. The scan may take up to 30 s, before the dialog shows.
+// Loads the plug-ins the saver would load and lists them; list item i is
+// plug-in i. The scan may take up to 30 s, before the dialog shows. A folder
+// that is gone gives way to the saver's own, as in the saver; such a folder,
+// and one without plug-ins, gets a note under the folder's edit, where the
+// user would otherwise see no reason for an empty list or a black show.
 void FillPluginList(HWND window)
 {
     PluginManager& plugins = DialogPlugins();
+    const bool named_exists = FolderExists(dialog_settings.plugin_folder);
     char pattern[kTextSize];
-    std::snprintf(pattern, sizeof pattern, "%s\\*", dialog_settings.plugin_folder);
+    std::snprintf(pattern, sizeof pattern, "%s\\*",
+                  PluginFolderToSearch(dialog_settings.plugin_folder, named_exists, ModuleFolder(app_instance)));
     plugins.Load(pattern);
+    if (!named_exists)
+        ShowWindow(GetDlgItem(window, IDC_PLUGIN_FOLDER_MISSING), SW_SHOW);
+    else if (plugins.plugin_count == 0)
+        ShowWindow(GetDlgItem(window, IDC_PLUGIN_FOLDER_EMPTY), SW_SHOW);
 
     plugin_list = GetDlgItem(window, IDC_PLUGIN_LIST);
     for (int i = 0; i < plugins.plugin_count; ++i) {
@@ -129,11 +142,15 @@ INT_PTR OnInitDialog(HWND window)
     return 1;
 }
 
-// The dialog closes with IDOK even when the file could not be written.
+// The dialog closes with IDOK even when the file could not be written. The
+// plug-in folder the dialog filled in as the default is written as none, so
+// that the file follows the program to wherever it is installed next.
 void OnOk(HWND window)
 {
     GetDlgItemTextA(window, IDC_PICTURE_FOLDER, dialog_settings.picture_folder, kTextSize);
-    GetDlgItemTextA(window, IDC_PLUGIN_FOLDER, dialog_settings.plugin_folder, kTextSize);
+    char plugin_folder[kTextSize];
+    GetDlgItemTextA(window, IDC_PLUGIN_FOLDER, plugin_folder, kTextSize);
+    PluginFolderToWrite(plugin_folder, ModuleFolder(app_instance), dialog_settings.plugin_folder, kTextSize);
     GetDlgItemTextA(window, IDC_OK_WORDS, dialog_settings.ok_words, kTextSize);
     GetDlgItemTextA(window, IDC_NG_WORDS, dialog_settings.ng_words, kTextSize);
     const bool ticked = IsDlgButtonChecked(window, IDC_FIT_PICTURES) == BST_CHECKED;

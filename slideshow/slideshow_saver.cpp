@@ -9,7 +9,7 @@
 
 #include "files/tree_sampler.h"
 #include "host/dll_search.h"
-#include "settings/module_folder.h"
+#include "settings/searched_plugin_folder.h"
 #include "slideshow/picture_filter.h"
 #include "slideshow/random_order.h"
 #include "slideshow/system_monitor_layout.h"
@@ -111,9 +111,11 @@ int SlideshowSaver::Initialize()
         canvas->FillRect(0xFF000000u, 0, 0, canvas->width, canvas->height);
     scan_thread.Reset();
 
-    // The plug-ins must all be loaded before the picture scan asks them.
+    // The plug-ins must all be loaded before the picture scan asks them. A
+    // plug-in folder that is gone (a program folder left by an uninstall)
+    // gives way to the saver's own; the settings keep naming it.
     char pattern[kPatternSize];
-    FolderPattern(pattern, settings.plugin_folder[0] != '\0' ? settings.plugin_folder : ModuleFolder(instance));
+    FolderPattern(pattern, SearchedPluginFolder(settings.plugin_folder, instance));
     plugins.Load(pattern);
 
     // The sample has a generator of its own: the standard one belongs to

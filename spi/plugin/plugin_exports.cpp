@@ -47,28 +47,35 @@ int RowsDone(void* context, int rows)
     return Stopped(*static_cast<const HostProgress*>(context), rows);
 }
 
-// The settings file is read once, at the first call that needs it rather
-// than in DllMain, where the loader lock forbids the shell's folder lookup;
-// the settings dialog replaces what was read. A host may decode on several
+// The settings file is read at the first call that needs it rather than in
+// DllMain, where the loader lock forbids the shell's folder lookup, and again
+// whenever its stamp has changed since: the other bundled plug-in, or this
+// one in another process, may have written it. A host may decode on several
 // threads.
 std::mutex settings_lock;
 bool settings_read = false;
+PluginSettingsStamp settings_stamp;
 PluginSettings settings;
 
 PluginSettings CurrentSettings()
 {
+    const PluginSettingsStamp now = PluginSettingsFileStamp();
     const std::lock_guard<std::mutex> lock(settings_lock);
-    if (!settings_read) {
-        settings = LoadPluginSettings();
+    if (!settings_read || !SameStamp(now, settings_stamp)) {
+        settings = LoadPluginSettings(&settings_stamp);
         settings_read = true;
     }
     return settings;
 }
 
+// What the dialog's OK gave counts until the file changes again; when the
+// file could not be written, that is until someone else writes it.
 void ReplaceSettings(const PluginSettings& edited)
 {
+    const PluginSettingsStamp now = PluginSettingsFileStamp();
     const std::lock_guard<std::mutex> lock(settings_lock);
     settings = edited;
+    settings_stamp = now;
     settings_read = true;
 }
 
@@ -171,11 +178,15 @@ __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned i
 
 // 0: the about box; 1: the settings dialog, whose OK writes the settings
 // file and takes the new settings at once; anything else is not provided.
+// The dialog shows the file as it is when the dialog opens, not as this
+// plug-in last read it, so that its OK never writes back what the other
+// plug-in's dialog changed since.
 __declspec(dllexport) int WINAPI ConfigurationDlg(HWND parent, int fnc)
 {
     const PicturePlugin& plugin = ExportedPlugin();
     if (fnc == 1) {
-        PluginSettings edited = CurrentSettings();
+        PluginSettingsStamp read_stamp;
+        PluginSettings edited = LoadPluginSettings(&read_stamp);
         if (EditPluginSettings(reinterpret_cast<HINSTANCE>(&__ImageBase), parent, plugin.file_name, &edited)) {
             SavePluginSettings(edited);
             ReplaceSettings(edited);

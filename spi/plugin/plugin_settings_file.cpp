@@ -34,39 +34,83 @@ bool LocalAppDataFolder(char* folder)
            get_folder_path(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK;
 }
 
-bool FilePath(char* path, std::size_t size)
+struct SettingsPath {
+    bool found = false;
+    char path[MAX_PATH + 32] = {};
+};
+
+SettingsPath FindFilePath()
 {
+    SettingsPath result;
     char folder[MAX_PATH];
     if (!LocalAppDataFolder(folder))
-        return false;
-    const int length = std::snprintf(path, size, "%s\\%s", folder, kPluginSettingsFileName);
-    return length > 0 && static_cast<std::size_t>(length) < size;
+        return result;
+    const int length = std::snprintf(result.path, sizeof result.path, "%s\\%s", folder, kPluginSettingsFileName);
+    result.found = length > 0 && static_cast<std::size_t>(length) < sizeof result.path;
+    return result;
+}
+
+// The decoders look at the file's stamp before every picture, so the path
+// is found once, at the first call that needs it (never in DllMain, where
+// the loader lock forbids loading the shell); the folder does not move
+// while a process runs.
+const char* FilePath()
+{
+    static const SettingsPath path = FindFilePath();
+    return path.found ? path.path : nullptr;
+}
+
+unsigned long long Join(DWORD high, DWORD low)
+{
+    return (static_cast<unsigned long long>(high) << 32) | low;
 }
 
 }  // namespace
 
-PluginSettings LoadPluginSettings()
+bool SameStamp(const PluginSettingsStamp& a, const PluginSettingsStamp& b)
 {
-    char path[MAX_PATH + 32];
-    if (!FilePath(path, sizeof path))
+    return a.present == b.present && a.written == b.written && a.size == b.size;
+}
+
+PluginSettingsStamp PluginSettingsFileStamp()
+{
+    PluginSettingsStamp stamp;
+    const char* const path = FilePath();
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path == nullptr || !GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return stamp;
+    stamp.present = true;
+    stamp.written = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    stamp.size = Join(data.nFileSizeHigh, data.nFileSizeLow);
+    return stamp;
+}
+
+PluginSettings LoadPluginSettings(PluginSettingsStamp* stamp)
+{
+    *stamp = PluginSettingsFileStamp();
+    const char* const path = FilePath();
+    if (path == nullptr)
         return PluginSettings();
     const FileHandle file(
         CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file)
-        return PluginSettings();
     char text[kMaxFileSize];
     DWORD got = 0;
-    if (!ReadFile(file.Get(), text, sizeof text, &got, nullptr))
+    if (!file || !ReadFile(file.Get(), text, sizeof text, &got, nullptr)) {
+        // A file that is there but could not be read (another process is
+        // writing it, which shares it with no one) is tried again next time:
+        // its stamp may not change once that write is done.
+        *stamp = PluginSettingsStamp();
         return PluginSettings();
+    }
     return ReadPluginSettingsText(text, text + got);
 }
 
 bool SavePluginSettings(const PluginSettings& settings)
 {
-    char path[MAX_PATH + 32];
     char text[256];
     const std::size_t length = FormatPluginSettingsText(settings, text, sizeof text);
-    if (length == 0 || !FilePath(path, sizeof path))
+    const char* const path = FilePath();
+    if (length == 0 || path == nullptr)
         return false;
     const FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)

@@ -2,8 +2,11 @@
 silent per-user install, the saver started as Windows starts it from the
 value the install set, a newer version over it, the silent uninstall, the
 all-users install of an elevated start, the first page in Japanese and in
-English, and the installed release showing a HEIC, an AVIF and a JPEG XL
-photo (through its two bundled plug-ins) in the full-screen show."""
+English, the installed release showing a HEIC, an AVIF and a JPEG XL
+photo (through its two bundled plug-ins) in the full-screen show, and the
+settings following the program: OK in the settings dialog of an install
+to Program Files, an uninstall and an install for one user, and the saver
+shows pictures."""
 import os
 import re
 import shutil
@@ -24,6 +27,8 @@ os.environ["HOME"] = os.path.join(WORK, "home")
 import picture_files  # noqa: E402
 import release_files  # noqa: E402
 import rig  # noqa: E402
+import settings_file  # noqa: E402
+from dialog_driver import DialogDriver  # noqa: E402
 
 TEST_RIG = os.path.join(rig.SOURCE, "tools", "test-rig")
 STATE = os.path.join(WORK, "rig.env")
@@ -280,6 +285,46 @@ class ReleaseInstallerTest(unittest.TestCase):
             self.assertEqual(run.wait(30), 0)
         self.assertEqual(seen, set(FORMAT_COLOURS))
         self.uninstall(user_entry, programs)
+
+    def test_settings_made_in_program_files_follow_a_reinstall_for_one_user(self):
+        programs = os.path.join(rig.local_appdata(), "Programs", "Mossfern")
+        program_files = os.path.join(rig.WINEPREFIX, "drive_c", "Program Files", "Mossfern")
+        user_entry = "HKCU\\" + UNINSTALL
+        machine_entry = "HKLM\\" + UNINSTALL
+        screen = rig.screen_size()
+        picture = (screen[0] + MARGIN[0], screen[1] + MARGIN[1])
+        for name in os.listdir(os.environ["HOME"]):
+            path = os.path.join(os.environ["HOME"], name)
+            if os.path.isfile(path):
+                os.remove(path)
+        with open(os.path.join(os.environ["HOME"], "fern.png"), "wb") as stream:
+            stream.write(picture_files.png_pattern(picture[0], picture[1], picture_colour))
+        with settings_file.SettingsFile() as settings:
+            # 1. Installed for all users; the user opens the settings and
+            # presses OK without touching the plug-in folder.
+            self.install(release_files.installer_path())
+            self.assert_installed(program_files, machine_entry, release_files.VERSION, release_files.zip_path())
+            with DialogDriver() as driver:
+                # Started by its C: path, as the screen-saver settings start it.
+                driver.command("start", windows_path(os.path.join(program_files, "Mossfern.scr")), "/c", timeout=60)
+                self.assertEqual(driver.get(1008), windows_path(program_files) + "\\")
+                self.assertEqual(sorted(driver.items(1005)[0]), ["mossfern_heif.spi", "mossfern_image.spi"])
+                self.assertTrue(driver.click(1))
+                self.assertEqual(driver.wait_exit(), 0)
+            written = settings.read()
+            self.assertIsNotNone(written, "OK wrote no settings file")
+            self.assertTrue(written.startswith(b"<Plugin></Plugin>\r\n"), written)
+
+            # 2. Uninstalled, which keeps the settings, and installed for
+            # this user alone, into another folder.
+            self.uninstall(machine_entry, program_files)
+            self.assertEqual(settings.read(), written)
+            self.install(release_files.installer_path(), "/CurrentUser")
+            saver = self.assert_installed(programs, user_entry, release_files.VERSION, release_files.zip_path())
+
+            # 3. The saver shows the picture folder's picture.
+            self.show_from_value(saver, picture)
+            self.uninstall(user_entry, programs)
 
     def test_first_page_follows_the_system_language(self):
         shots = {}

@@ -88,6 +88,13 @@ class ReleaseZipTest(unittest.TestCase):
             for needed in ("Mossfern-%s-setup.exe /S" % VERSION, "Mossferncfg.txt", "%LOCALAPPDATA%", ".spi"):
                 self.assertIn(needed, text)
         self.assertIn("インストール", japanese)
+        # Both bundled plug-ins go beside the saver, and Fit is described
+        # under the name the settings dialog gives it.
+        for text, beside, fit in (
+                (english, "mossfern_image.spi and mossfern_heif.spi beside Mossfern.scr", "Shrink large pictures to"),
+                (japanese, "mossfern_heif.spi は Mossfern.scr と同じフォルダー", "大きな画像を縮小")):
+            self.assertIn(beside, text)
+            self.assertIn(fit, text)
         self.assertIn("MIT License", self.files["LICENSE.txt"].decode("ascii"))
 
     def test_licences_name_their_libraries(self):

@@ -12,6 +12,7 @@ DIALOG_STYLE = 0x80C800C8  # pop-up, caption, system menu, modal frame, set-font
 BUTTON, DEFAULT_BUTTON, EDIT, STATIC, LIST = 0x50010000, 0x50010001, 0x50810080, 0x50020000, 0x50210003
 CHECK_BOX = 0x50010003  # BS_AUTOCHECKBOX
 NUMBER_EDIT = EDIT | 0x2000  # ES_NUMBER
+HIDDEN_STATIC = STATIC & ~0x10000000  # WS_VISIBLE
 UP_DOWN = 0x500000B6  # buddy, integer, right, arrow keys, no separators
 
 # ID, class, English text, Japanese text, English style, Japanese style, in
@@ -33,6 +34,11 @@ CONTROLS = [
     (1008, "Edit", "<plugins>", "<plugins>", EDIT, EDIT | ES_READONLY),
     (1009, "Button", "Browse", "参照", BUTTON, BUTTON),
     (-1, "Static", "SPI Path", "プラグインの場所", STATIC, STATIC),
+    # The notes under the plug-in folder, hidden: the fixture's folder holds a plug-in.
+    (1013, "Static", "Folder not found. The screen saver's own folder is used.",
+     "フォルダがないため、本体のフォルダを使います。", HIDDEN_STATIC, HIDDEN_STATIC),
+    (1014, "Static", "This folder does not contain any plug-ins.", "このフォルダにはプラグインがありません。",
+     HIDDEN_STATIC, HIDDEN_STATIC),
     (1010, "Button", "Shrink &large pictures to", "大きな画像を縮小(&L)", CHECK_BOX, CHECK_BOX),
     (1011, "Edit", "", "", NUMBER_EDIT, NUMBER_EDIT),
     (1012, "msctls_updown32", "", "", UP_DOWN, UP_DOWN),

@@ -1,5 +1,6 @@
 """What the settings dialog reads from and writes to the settings file: the
-dialog's defaults without a file, OK writing exactly what the edits hold,
+dialog's defaults without a file, OK writing exactly what the edits hold
+(the plug-in folder as none while it shows the saver's own),
 Cancel, Escape and the close box writing nothing, and an empty Plugin
 element standing for the saver's own folder."""
 import os
@@ -33,7 +34,9 @@ class TestSettingsFile(DialogTestCase):
             driver.set(1004, "<OK>&amp;")  # written verbatim, not escaped
             self.assertTrue(driver.click(1))
             self.assertEqual(driver.wait_exit(), 0)
-        self.assertEqual(read_settings(), settings_bytes(plugin=saver_folder(), picture=pictures.decode("cp1252"),
+        # The plug-in folder the edit showed is the default, the saver's own,
+        # which the file keeps as none.
+        self.assertEqual(read_settings(), settings_bytes(plugin="", picture=pictures.decode("cp1252"),
                                                          ng="<OK>&amp;", ok="sea|sky"))
 
     def test_ok_replaces_the_file_with_all_four_edits_in_the_code_page(self):
@@ -77,11 +80,15 @@ class TestSettingsFile(DialogTestCase):
     def test_values_of_the_longest_length_survive_the_round_trip(self):
         # 1023 bytes, the most a field holds: the plug-in pattern built from
         # such a folder does not fit the 1024-byte buffer and is cut, so no
-        # plug-in is found, and OK writes every value back whole.
+        # plug-in is found, and OK writes every value back whole. (No such
+        # folder exists, so the list shows the saver's own folder, which
+        # holds no plug-in for this copy of the saver.)
         longest = {"plugin": "Z:\\" + "p" * 1020, "picture": "Z:\\" + "q" * 1020, "ng": "n" * 1023, "ok": "o" * 1023}
         write_settings(settings_bytes(**longest))
+        saver = os.path.join(self.folder("alone"), "Mossfern.scr")
+        shutil.copyfile(rig.SAVER, saver)
         with DialogDriver() as driver:
-            driver.start("/c")
+            driver.start("/c", saver=saver)
             self.assertEqual(driver.get(1008), longest["plugin"])
             self.assertEqual(driver.items(1005), ([], -1))
             self.assertTrue(driver.click(1))

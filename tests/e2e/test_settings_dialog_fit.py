@@ -155,6 +155,11 @@ class TestDialogAt144Dpi(unittest.TestCase):
                     self.assertLessEqual(edit[2] - updown[0], 3, "the arrows lie over the number")
                     self.assertLess(edit[0], updown[0])
                     continue
+                if {id_a, id_b} == {1013, 1014}:
+                    # The two notes under the plug-in folder share one place:
+                    # the dialog shows one of them at most.
+                    self.assertEqual(a, b)
+                    continue
                 self.assertFalse(overlaps(a, b), "%s %d %s lies over %s %d %s" % (kind_a, id_a, a, kind_b, id_b, b))
 
     def test_every_control_stays_inside_and_none_lies_over_another(self):

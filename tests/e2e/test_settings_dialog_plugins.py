@@ -4,6 +4,7 @@ plug-in buttons off without plug-ins, and "&About" showing the plug-in's
 description in a "バージョン情報" box unless the plug-in's about call
 answered 0."""
 import os
+import shutil
 import unittest
 
 import rig
@@ -56,10 +57,14 @@ class TestPluginList(DialogTestCase):
 
     def test_no_plugins_disable_both_plugin_buttons(self):
         empty = self.folder("empty")
+        # A folder that is gone gives way to the saver's own, which holds no
+        # plug-in for this copy of the saver.
+        saver = os.path.join(self.folder("alone"), "Mossfern.scr")
+        shutil.copyfile(rig.SAVER, saver)
         for folder in (rig.windows_path(empty), rig.windows_path(os.path.join(empty, "missing"))):
             with self.subTest(folder=folder), DialogDriver() as driver:
                 write_settings(settings_bytes(plugin=folder, picture="Z:\\"))
-                driver.start("/c")
+                driver.start("/c", saver=saver)
                 self.assertEqual(driver.items(LIST), ([], -1))
                 self.assertFalse(driver.enabled(SETTING))
                 self.assertFalse(driver.enabled(ABOUT))

@@ -16,6 +16,7 @@
 
 #include "common/win32_handles.h"
 #include "common/window_dc.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ void ExpectFrame(const Template& dialog, const wchar_t* caption)
     EXPECT_EQ(dialog.x, 0);
     EXPECT_EQ(dialog.y, 0);
     EXPECT_EQ(dialog.width, 283);
-    EXPECT_EQ(dialog.height, 149);
+    EXPECT_EQ(dialog.height, 161);
     EXPECT_EQ(dialog.menu, L"");
     EXPECT_EQ(dialog.window_class, L"");
     EXPECT_EQ(dialog.caption, caption);
@@ -271,8 +272,8 @@ TEST_F(ConfigTemplateTest, English)
     ExpectFrame(dialog, L"Mossfern Setting");
     // clang-format off
     ExpectControls(dialog, {
-        {1, kButton, L"OK", 169, 128, 50, 14, 0x50010001},
-        {2, kButton, L"Cancel", 226, 128, 50, 14, 0x50010000},
+        {1, kButton, L"OK", 169, 140, 50, 14, 0x50010001},
+        {2, kButton, L"Cancel", 226, 140, 50, 14, 0x50010000},
         {1001, kEdit, L"", 7, 24, 216, 14, 0x50810080},
         {1002, kButton, L"&Browse", 227, 24, 50, 14, 0x50010000},
         {-1, kStatic, L"Use this folders picture.", 10, 11, 139, 8, 0x50020000},
@@ -287,10 +288,13 @@ TEST_F(ConfigTemplateTest, English)
         {1008, kEdit, L"", 60, 92, 163, 14, 0x50810080},
         {1009, kButton, L"Browse", 227, 92, 50, 14, 0x50010000},
         {-1, kStatic, L"SPI Path", 27, 96, 30, 8, 0x50020000},
-        {1010, kButton, L"Shrink &large pictures to", 7, 112, 112, 10, 0x50010003},  // auto check box
-        {1011, kEdit, L"", 121, 110, 32, 14, 0x50812080},  // digits only
-        {1012, 0, L"", 153, 110, 10, 14, 0x500000B6},  // up-down: buddy, int, right, arrows, no separators
-        {-1, kStatic, L"% of the screen", 157, 113, 70, 8, 0x50020000},
+        // hidden until the dialog shows one
+        {1013, kStatic, L"Folder not found. The screen saver's own folder is used.", 60, 108, 216, 8, 0x40020000},
+        {1014, kStatic, L"This folder does not contain any plug-ins.", 60, 108, 216, 8, 0x40020000},
+        {1010, kButton, L"Shrink &large pictures to", 7, 124, 112, 10, 0x50010003},  // auto check box
+        {1011, kEdit, L"", 121, 122, 32, 14, 0x50812080},  // digits only
+        {1012, 0, L"", 153, 122, 10, 14, 0x500000B6},  // up-down: buddy, int, right, arrows, no separators
+        {-1, kStatic, L"% of the screen", 157, 125, 70, 8, 0x50020000},
     });
     // clang-format on
 }
@@ -301,8 +305,8 @@ TEST_F(ConfigTemplateTest, Japanese)
     ExpectFrame(dialog, L"Mossfernの設定");
     // clang-format off
     ExpectControls(dialog, {
-        {1, kButton, L"OK", 169, 128, 50, 14, 0x50010001},
-        {2, kButton, L"キャンセル", 226, 128, 50, 14, 0x50010000},
+        {1, kButton, L"OK", 169, 140, 50, 14, 0x50010001},
+        {2, kButton, L"キャンセル", 226, 140, 50, 14, 0x50010000},
         {1001, kEdit, L"", 7, 24, 216, 14, 0x50810880},  // read-only
         {1002, kButton, L"参照(&B)", 227, 24, 50, 14, 0x50010000},
         {-1, kStatic, L"このフォルダにある画像を使う", 10, 11, 139, 8, 0x50020000},
@@ -317,10 +321,12 @@ TEST_F(ConfigTemplateTest, Japanese)
         {1008, kEdit, L"", 72, 92, 151, 14, 0x50810880},  // read-only
         {1009, kButton, L"参照", 227, 92, 50, 14, 0x50010000},
         {-1, kStatic, L"プラグインの場所", 4, 96, 66, 8, 0x50020000},
-        {1010, kButton, L"大きな画像を縮小(&L)", 7, 112, 112, 10, 0x50010003},
-        {1011, kEdit, L"", 121, 110, 32, 14, 0x50812080},
-        {1012, 0, L"", 153, 110, 10, 14, 0x500000B6},
-        {-1, kStatic, L"% (画面比)", 157, 113, 70, 8, 0x50020000},
+        {1013, kStatic, L"フォルダがないため、本体のフォルダを使います。", 72, 108, 204, 8, 0x40020000},
+        {1014, kStatic, L"このフォルダにはプラグインがありません。", 72, 108, 204, 8, 0x40020000},
+        {1010, kButton, L"大きな画像を縮小(&L)", 7, 124, 112, 10, 0x50010003},
+        {1011, kEdit, L"", 121, 122, 32, 14, 0x50812080},
+        {1012, 0, L"", 153, 122, 10, 14, 0x500000B6},
+        {-1, kStatic, L"% (画面比)", 157, 125, 70, 8, 0x50020000},
     });
     // clang-format on
 }
@@ -350,6 +356,14 @@ HWND BuddyOf(HWND control)
     if (lstrcmpiA(kind, UPDOWN_CLASSA) != 0)
         return nullptr;
     return reinterpret_cast<HWND>(SendMessageA(control, UDM_GETBUDDY, 0, 0));
+}
+
+// The two notes under the plug-in folder share one place: the dialog shows
+// one of them at most.
+bool NoteUnderPluginFolder(HWND control)
+{
+    const int id = GetDlgCtrlID(control);
+    return id == IDC_PLUGIN_FOLDER_MISSING || id == IDC_PLUGIN_FOLDER_EMPTY;
 }
 
 struct ChildRects {
@@ -420,6 +434,8 @@ TEST_F(ConfigTemplateTest, TextsFitTheirControlsInTheSystemsTemplate)
             const HWND first = rects.children[i].first;
             const HWND second = rects.children[j].first;
             if (BuddyOf(first) == second || BuddyOf(second) == first)
+                continue;
+            if (NoteUnderPluginFolder(first) && NoteUnderPluginFolder(second))
                 continue;
             RECT both = {};
             EXPECT_FALSE(IntersectRect(&both, &rects.children[i].second, &rects.children[j].second))

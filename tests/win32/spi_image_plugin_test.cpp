@@ -612,6 +612,63 @@ TEST_F(SpiImagePlugin, SettingsDialogOkWritesTheFileAndTheSettingsHoldAtOnce)
     ReloadPlugin();
 }
 
+// Sets the file's last-write time `seconds` from now, as a write that long
+// after the previous one leaves it.
+void StampFile(const std::string& path, int seconds)
+{
+    const FileHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000;
+    FILETIME written = {time.LowPart, time.HighPart};
+    ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &written));
+}
+
+// Another writer of the file (the other bundled plug-in, or this one in
+// another process) changes what the loaded plug-in decodes by, without a
+// reload: the file is read again whenever its time stamp or size moved.
+TEST_F(SpiImagePlugin, SettingsFileChangedSinceItWasReadIsReadAgain)
+{
+    const std::string off = "<ColourProfiles>1</ColourProfiles>\r\n<Orientation>0</Orientation>\r\n";
+    const std::string on = "<ColourProfiles>1</ColourProfiles>\r\n<Orientation>1</Orientation>\r\n";
+    DeleteFileA(PluginSettingsPath().c_str());
+    ReloadPlugin();
+    ExpectShownSize(get_picture_info_, 32, 16);
+    WriteWholeFile(PluginSettingsPath(), off);  // a file that came
+    ExpectShownSize(get_picture_info_, 16, 32);
+    WriteWholeFile(PluginSettingsPath(), on);  // the same size, a later time
+    StampFile(PluginSettingsPath(), 2);
+    ExpectShownSize(get_picture_info_, 32, 16);
+    WriteWholeFile(PluginSettingsPath(), "<Orientation>0</Orientation>");  // another size
+    ExpectShownSize(get_picture_info_, 16, 32);
+    DeleteFileA(PluginSettingsPath().c_str());  // a file that went
+    ExpectShownSize(get_picture_info_, 32, 16);
+}
+
+// The dialog opens on the file as it is then, not as the plug-in last read
+// it, and its OK writes what it showed: a change made elsewhere since is not
+// undone.
+TEST_F(SpiImagePlugin, SettingsDialogOpensOnTheFileAsItIsNow)
+{
+    DeleteFileA(PluginSettingsPath().c_str());
+    ReloadPlugin();
+    ExpectShownSize(get_picture_info_, 32, 16);  // read: no file, the defaults
+    const std::string colour_off = "<ColourProfiles>0</ColourProfiles>\r\n<Orientation>1</Orientation>\r\n";
+    WriteWholeFile(PluginSettingsPath(), colour_off);
+    EXPECT_EQ(RunSettingsDialog(configuration_dlg_, 0, IDOK), 0);
+    ASSERT_NE(settings_watch.dialog, nullptr) << "no dialog opened";
+    EXPECT_EQ(settings_watch.colour, static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(settings_watch.orientation, static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(ReadWholeFile(PluginSettingsPath()), colour_off);
+    DeleteFileA(PluginSettingsPath().c_str());
+    ReloadPlugin();
+}
+
 // The file is read when the plug-in loads: one that says "off" turns pictures
 // no more; a damaged one means the defaults.
 TEST_F(SpiImagePlugin, SettingsFileIsReadOnLoadAndADamagedOneMeansTheDefaults)
