@@ -2,10 +2,15 @@
 (run by bench/memory.sh inside `make bench`).
 
 Two runs in the test window (/t) over three pictures each, read by the bundled plug-in:
-two small PNGs and either the large JPEG or a third small PNG. The peak
-resident size of each run (VmHWM) is read once the show has decoded every
-picture at least twice; the difference is what the large photo cost, set
-against its 24-bit DIB and the 128 x 128 tiles that hold it. The test
+two small PNGs and either the large JPEG or a third small PNG, Fit off. The
+peak resident size of each run (VmHWM) is read once the show has decoded
+every picture at least twice; the difference is what the large photo cost.
+The plug-in's 24-bit DIB must be held while the slot takes its pixels; of
+the photo only its centred crop can ever be shown, and the slot keeps just
+that, in tiles of about the canvas's own size. So the photo's share beyond
+its DIB and its file's bytes (which the plug-in holds while it decodes) is
+set against the canvas's memory (goal: at most 1.2 times it), where the
+whole photo's tiles once came on top (800 MB). The test
 window keeps the desktop-sized canvas of a full-screen run; a full-screen
 run was seen to lose the activation under Wine on Xvfb while the window's
 thread decoded this photo for over a second, which ends a full-screen run
@@ -98,13 +103,20 @@ def main():
         print("FAIL: a run did not last")
         return 1
     dib = 3 * WIDTH * HEIGHT  # 24-bit rows, already a whole number of words
-    tiles = -(-WIDTH // TILE) * -(-HEIGHT // TILE) * TILE * TILE * 4
+    whole_tiles = -(-WIDTH // TILE) * -(-HEIGHT // TILE) * TILE * TILE * 4
+    screen_width, screen_height = rig.screen_size()
+    canvas = screen_width * screen_height * 4
     extra = (large - small) * 1024
-    print("%d x %d JPEG (%.0f megapixels): DIB %.0f MB, tiles %.0f MB, together %.0f MB"
-          % (WIDTH, HEIGHT, WIDTH * HEIGHT / 1e6, dib / 2**20, tiles / 2**20, (dib + tiles) / 2**20))
+    print("%d x %d JPEG (%.0f megapixels), Fit off, on a %d x %d canvas: DIB %.0f MB, the whole photo's tiles "
+          "%.0f MB, the canvas %.1f MB" % (WIDTH, HEIGHT, WIDTH * HEIGHT / 1e6, screen_width, screen_height,
+                                          dib / 2**20, whole_tiles / 2**20, canvas / 2**20))
     print("peak resident: %.0f MB with it, %.0f MB with small pictures only; the photo's share %.0f MB"
           % (large / 1024, small / 1024, extra / 2**20))
-    print("photo's peak / (DIB + tiles): %.3f (goal <= 1.15)" % (extra / (dib + tiles)))
+    held = os.path.getsize(photo)
+    budget = dib + held + 1.2 * canvas
+    print("photo's share / (DIB + whole tiles): %.3f" % (extra / (dib + whole_tiles)))
+    print("photo's share / (DIB + the file's %.1f MB + 1.2 x the canvas): %.3f (goal <= 1)"
+          % (held / 2**20, extra / budget))
     return 0
 
 

@@ -24,6 +24,10 @@ void TiledImage::Reset()
     height = 0;
     tiles = nullptr;
     tile_count = 0;
+    picture_width = 0;
+    picture_height = 0;
+    part_x = 0;
+    part_y = 0;
     has_alpha = 0;
 }
 
@@ -56,6 +60,10 @@ int TiledImage::Allocate(int new_width, int new_height)
     rows = new_rows;
     width = new_width;
     height = new_height;
+    picture_width = new_width;
+    picture_height = new_height;
+    part_x = 0;
+    part_y = 0;
     for (int r = 0; r < rows; ++r) {
         for (int k = 0; k < columns; ++k) {
             Tile* const tile = pool->Acquire();

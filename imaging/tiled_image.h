@@ -39,10 +39,11 @@ public:
     // records each tile's used size; the image is allocated for the
     // source's size.
     void StoreImage(const Image32& source, int src_x, int src_y);
-    // Converts a readable DIB of the image's size straight into the tiles
-    // and records each tile's used size: the pixels ConvertDibToImage32
-    // would make, with no full-size image between.
-    void StoreDib(const DibSource& source);
+    // Converts the window of the image's size at (src_x, src_y) of a
+    // readable DIB straight into the tiles and records each tile's used
+    // size: the pixels ConvertDibToImage32 would make, with no full-size
+    // image between.
+    void StoreDib(const DibSource& source, int src_x = 0, int src_y = 0);
     // Draws the tiles that cover the width x height window at (src_x, src_y)
     // of the picture onto dest, the window's corner at (dst_x, dst_y); what
     // falls outside dest is cut off.
@@ -59,6 +60,14 @@ public:
     Tile** tiles;  // columns x rows entries, row-major: r x columns + k
     std::int32_t tile_count;
     TilePool* pool;  // not owned
+    // The whole picture's size and the corner, within it, of the part the
+    // tiles hold (width x height): a picture larger than every monitor
+    // keeps only what can ever be shown of it. Allocate makes the part the
+    // whole picture; whoever stores a part sets them after it.
+    std::int32_t picture_width;
+    std::int32_t picture_height;
+    std::int32_t part_x;
+    std::int32_t part_y;
     // Set by whoever stores a picture with transparency: the draws then blend
     // each pixel over the destination by its alpha instead of copying it.
     // Reset clears it.

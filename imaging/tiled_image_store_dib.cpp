@@ -14,6 +14,8 @@ namespace {
 struct DibTileShare {
     const DibSource* source;
     const TiledImage* image;
+    int src_x;
+    int src_y;
     int first;
     int end;
     KernelHandle thread;
@@ -29,7 +31,7 @@ void ConvertTiles(const DibTileShare& share)
         const int y = tile->row * size;
         tile->used_width = std::min(size, image.width - x);
         tile->used_height = std::min(size, image.height - y);
-        ConvertDibBlock(*share.source, x, y, tile->used_width, tile->used_height, tile->pixels, tile->width);
+        ConvertDibBlock(*share.source, share.src_x + x, share.src_y + y, tile->used_width, tile->used_height, tile->pixels, tile->width);
     }
 }
 
@@ -41,14 +43,14 @@ unsigned __stdcall DibTileWorker(void* share)
 
 }  // namespace
 
-void TiledImage::StoreDib(const DibSource& source)
+void TiledImage::StoreDib(const DibSource& source, int src_x, int src_y)
 {
     if (tile_count == 0) {
         return;
     }
     const int half = tile_count / 2;
-    DibTileShare shares[2] = {{&source, this, 0, half, KernelHandle()},
-                              {&source, this, half, tile_count, KernelHandle()}};
+    DibTileShare shares[2] = {{&source, this, src_x, src_y, 0, half, KernelHandle()},
+                              {&source, this, src_x, src_y, half, tile_count, KernelHandle()}};
     for (int which = 0; which < 2; ++which) {
         if (shares[which].end > shares[which].first) {
             StartPinnedWorker(shares[which].thread, DibTileWorker, &shares[which], TileWorkerProcessor(which));

@@ -10,6 +10,7 @@
 #include "imaging/shrink_workers.h"
 #include "imaging/tiled_image.h"
 #include "slideshow/picture_fit.h"
+#include "slideshow/visible_part.h"
 
 namespace {
 
@@ -41,15 +42,22 @@ int StoreShrunk(TiledImage* slot, const LocalBlock& info, const LocalBlock& bits
 }
 
 // Any other picture goes from the plug-in's DIB straight into the slot's
-// tiles: its peak is its DIB and its tiles.
-int StoreUnscaled(TiledImage* slot, const LocalBlock& info, const LocalBlock& bits)
+// tiles, and of a picture larger than every monitor only the part that can
+// ever be shown: its peak is its DIB and at most a screen's worth of tiles
+// (a 200-megapixel photo's tiles alone were 800 MB).
+int StoreUnscaled(TiledImage* slot, const MonitorLayout& layout, const LocalBlock& info, const LocalBlock& bits)
 {
     DibSource source;
     if (ReadDibSource(source, info.Data(), info.Size(), bits.Data(), bits.Size()) != DibReadable)
         return 0;
-    if (!ReallocateSlot(slot, source.dib.width, source.dib.height))
+    const CanvasArea part = VisiblePart(layout, source.dib.width, source.dib.height);
+    if (!ReallocateSlot(slot, part.width, part.height))
         return 0;
-    slot->StoreDib(source);
+    slot->StoreDib(source, part.x, part.y);
+    slot->picture_width = source.dib.width;
+    slot->picture_height = source.dib.height;
+    slot->part_x = part.x;
+    slot->part_y = part.y;
     return 1;
 }
 
@@ -69,7 +77,7 @@ int SlideshowSaver::LoadPictureInto(const char* path, TiledImage* slot)
     const int has_alpha = DibCarriesAlpha(info.Data(), info.Size(), bits.Data(), bits.Size());
     const DibInfo dib = ReadDibInfo(info.Data(), info.Size());
     const PictureFit fit = FitPicture(monitor_layout, settings.fit_percent, dib.width, dib.height);
-    const int stored = fit.shrink ? StoreShrunk(slot, info, bits, fit) : StoreUnscaled(slot, info, bits);
+    const int stored = fit.shrink ? StoreShrunk(slot, info, bits, fit) : StoreUnscaled(slot, monitor_layout, info, bits);
     if (stored)
         slot->has_alpha = has_alpha;
     return stored;

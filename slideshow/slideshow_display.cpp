@@ -14,8 +14,11 @@ void SlideshowSaver::ShowCurrentPicture()
     screen_surface->Clear(0, 0, 0, screen_surface->width, screen_surface->height);
     // Drawn unscaled over whatever earlier pictures left, on one monitor and
     // cut to it: the canvas is never cleared, and an empty slot draws nothing.
-    const Placement placement = PlacePicture(monitor_layout, current_picture->width, current_picture->height);
-    current_picture->DrawWithin(*canvas, placement.x, placement.y, placement.monitor);
+    // The whole picture is placed; its tiles hold the part of it that shows.
+    const Placement placement =
+        PlacePicture(monitor_layout, current_picture->picture_width, current_picture->picture_height);
+    current_picture->DrawWithin(*canvas, placement.x + current_picture->part_x,
+                                placement.y + current_picture->part_y, placement.monitor);
     screen_surface->CopyFromImage32(canvas->width, canvas->height, canvas->pixels);
 
     const WindowDc dc(window);

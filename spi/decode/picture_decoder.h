@@ -16,8 +16,10 @@
 // the Susie result codes (plugins/susie_result.h).
 
 // Pictures larger than these are refused as too large to hold (code 4)
-// before any pixel is decoded.
-const int kMaxPictureSide = 16384;
+// before any pixel is decoded. What limits a picture is its pixel count;
+// a side may be as long as the formats' 16-bit fields allow, so that a
+// phone's 20000 x 2000 panorama shows.
+const int kMaxPictureSide = 65535;
 const long long kMaxPicturePixels = 256LL * 1000 * 1000;
 
 struct PictureHeader {

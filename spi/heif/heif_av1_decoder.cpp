@@ -85,7 +85,9 @@ heif_error NewDecoder(void** decoder)
     settings.n_threads = kDecoderThreads;
     settings.max_frame_delay = 1;
     settings.all_layers = 0;
-    settings.frame_size_limit = static_cast<unsigned>(kMaxPictureSide) * kMaxPictureSide;
+    // No frame of a picture the plug-in takes has more pixels than the
+    // picture may have.
+    settings.frame_size_limit = static_cast<unsigned>(kMaxPicturePixels);
     settings.logger.callback = nullptr;
     Dav1dContext* context = nullptr;
     if (dav1d_open(&context, &settings) != 0)

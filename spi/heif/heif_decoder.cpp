@@ -67,7 +67,9 @@ int OpenHeif(const unsigned char* data, std::size_t size, HeifFile* file)
     file->context.Reset(heif_context_alloc());
     if (!file->context)
         return SusieOutOfMemory;
-    heif_context_set_maximum_image_size_limit(file->context.Get(), kMaxPictureSide);
+    // libheif refuses a grid as large as its limit (it compares with >=),
+    // and a single picture only above it.
+    heif_context_set_maximum_image_size_limit(file->context.Get(), kMaxPictureSide + 1);
     int result = ResultOf(heif_context_read_from_memory_without_copy(file->context.Get(), data, size, nullptr));
     if (result != SusieSuccess)
         return result;

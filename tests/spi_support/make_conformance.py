@@ -52,6 +52,9 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import colour_profiles  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import picture_files  # noqa: E402
+
 folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
 manifest = []
@@ -1607,6 +1610,37 @@ def make_jxl_suite():
     make_jxl_colour_cases()
 
 
+# ---------------------------------------------------------------- long sides
+
+def make_long_picture_suite():
+    """Pictures whose sides reach the formats' limits: a JPEG 65535 columns
+    wide (libjpeg's own encoder stops at 65500, so its flat 8 x 8 blocks are
+    written here and are their own reference; the same writer's narrower
+    file is checked against djpeg first) and a 40000-column PNG, read by
+    Pillow."""
+    def level(column, row):
+        return (column * 37 + row * 101) % 256
+
+    def block_rgba(width, height):
+        rgba = bytearray()
+        for y in range(height):
+            for x in range(width):
+                rgba += bytes((level(x // 8, y // 8),) * 3) + b"\xff"
+        return bytes(rgba)
+
+    write("jpeg_blocks_2000x16.jpg", picture_files.jpeg_grey_blocks(2000, 16, level))
+    reference, width, height = djpeg_rgba(os.path.join(folder, "jpeg_blocks_2000x16.jpg"))
+    assert (width, height) == (2000, 16) and reference == block_rgba(2000, 16), "the block writer is wrong"
+    write("jpeg_widest_65535x8.jpg", picture_files.jpeg_grey_blocks(65535, 8, level))
+    picture("jpeg_widest_65535x8.jpg", 65535, 8, 24, block_rgba(65535, 8))
+
+    row = b"".join(bytes((x * 7 % 256, x // 160 % 256, 128)) for x in range(40000))
+    path = os.path.join(folder, "png_long_40000x2.png")
+    picture_files.png_columns_file(path, 40000, 2, row)
+    with Image.open(path) as image:
+        picture("png_long_40000x2.png", 40000, 2, 24, image.convert("RGBA").tobytes())
+
+
 make_png_suite()
 make_gif_suite()
 make_jpeg_suite()
@@ -1618,5 +1652,6 @@ make_gif_without_table_cases()
 make_jpeg_exif_and_cmyk_cases()
 make_colour_grey_gamma_cases()
 make_colour_cmyk_without_adobe_case()
+make_long_picture_suite()
 with open(os.path.join(folder, "manifest.txt"), "w") as f:
     f.write("\n".join(manifest) + "\n")

@@ -314,13 +314,13 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         std::vector<unsigned char> bytes;
         const char* what;
     } const cases[] = {
-        {BmpHeader(16385, 1), "BMP one pixel too wide"},
-        {BmpHeader(1, 16385), "BMP one pixel too high"},
+        {BmpHeader(65536, 1), "BMP one pixel too wide"},
+        {BmpHeader(1, 65536), "BMP one pixel too high"},
         {BmpHeader(16000, 16001), "BMP over 256 megapixels"},
-        {JpegHeader(16385, 8), "JPEG one pixel too wide"},
+        {JpegHeader(65535, 4000), "JPEG as wide as can be, over 256 megapixels"},
         {JpegHeader(20000, 20000), "JPEG far too large"},
         {JpegHeader(16000, 16001), "JPEG over 256 megapixels"},
-        {TiffHeader(16385, 1), "TIFF one pixel too wide"},
+        {TiffHeader(65536, 1), "TIFF one pixel too wide"},
         {TiffHeader(16000, 16001), "TIFF over 256 megapixels"},
         {WebpHeader(16384, 16384), "WebP over 256 megapixels"},
     };
@@ -331,6 +331,33 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         PictureHeader header;
         EXPECT_EQ(ReadPictureHeader(kImagePlugin.formats, c.bytes.data(), c.bytes.size(), &header), SusieOutOfMemory)
             << c.what;
+    }
+}
+
+// Panoramas: a side is limited only by the formats' own fields, and the
+// picture by its pixel count.
+TEST(ReadPictureHeader, TakesLongSidesWithinThePixelLimit)
+{
+    // clang-format off
+    struct Case {
+        std::vector<unsigned char> bytes;
+        int width;
+        int height;
+    } const cases[] = {
+        {JpegHeader(20000, 2000), 20000, 2000},
+        {JpegHeader(65535, 600), 65535, 600},
+        {JpegHeader(600, 65535), 600, 65535},
+        {BmpHeader(65535, 100), 65535, 100},
+        {TiffHeader(65535, 600), 65535, 600},
+        {TiffHeader(1, 65535), 1, 65535},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        PictureHeader header;
+        ASSERT_EQ(ReadPictureHeader(kImagePlugin.formats, c.bytes.data(), c.bytes.size(), &header), SusieSuccess)
+            << c.width << " x " << c.height;
+        EXPECT_EQ(header.width, c.width);
+        EXPECT_EQ(header.height, c.height);
     }
 }
 
