@@ -271,7 +271,10 @@ TEST(DecodePicture, PngWithAnEmptyFirstDataChunk)
 }
 
 // A raw RGB Photoshop file of one row: the channels one after the other.
-std::vector<unsigned char> PsdRow(int channels, const std::vector<std::vector<unsigned char>>& planes)
+// With `merged_alpha`, a layer info whose negative layer count says that the
+// first extra channel is the composite's transparency.
+std::vector<unsigned char> PsdRow(int channels, const std::vector<std::vector<unsigned char>>& planes,
+                                  bool merged_alpha)
 {
     const int width = static_cast<int>(planes[0].size());
     // clang-format off
@@ -280,7 +283,11 @@ std::vector<unsigned char> PsdRow(int channels, const std::vector<std::vector<un
                                       0, 0, static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
                                       0, 8, 0, 3};
     // clang-format on
-    psd.insert(psd.end(), 12, 0);  // three empty sections
+    psd.insert(psd.end(), 8, 0);  // no colour mode data, no image resources
+    if (merged_alpha)
+        psd.insert(psd.end(), {0, 0, 0, 6, 0, 0, 0, 2, 0xFF, 0xFF});
+    else
+        psd.insert(psd.end(), 4, 0);
     psd.insert(psd.end(), {0, 0});  // raw
     for (const std::vector<unsigned char>& plane : planes)
         psd.insert(psd.end(), plane.begin(), plane.end());
@@ -289,13 +296,12 @@ std::vector<unsigned char> PsdRow(int channels, const std::vector<std::vector<un
 
 // Photoshop stores a see-through composite blended onto white, c = a * colour
 // + (1 - a) * 255, and the blend is undone: colour = 255 - (255 - c) / a.
-// A stored colour darker than the blend allows (the picture
-// psd-unpremultiply.psd that the fuzzer found) gives a negative colour,
-// held at 0; opaque and invisible pixels keep their stored colour.
+// A stored colour darker than the blend allows gives a negative colour, held
+// at 0; opaque and invisible pixels keep their stored colour.
 TEST(DecodePicture, PsdUndoesTheWhiteBlendWithinRange)
 {
     const std::vector<unsigned char> psd =
-        PsdRow(4, {{10, 255, 90, 90}, {200, 0, 90, 90}, {255, 128, 90, 90}, {128, 64, 255, 0}});
+        PsdRow(4, {{10, 255, 90, 90}, {200, 0, 90, 90}, {255, 128, 90, 90}, {128, 64, 255, 0}}, true);
     Dib dib;
     ASSERT_EQ(DecodeToDib(psd, psd.size(), &dib), SusieSuccess);
     ASSERT_EQ(dib.info[14], 32);
@@ -305,6 +311,22 @@ TEST(DecodePicture, PsdUndoesTheWhiteBlendWithinRange)
     // green below 0, blue 255 - 127 * 255 / 64 < 0.
     const std::vector<unsigned char> expected = {255, 145, 0, 128, 0, 0, 255, 64, 90, 90, 90, 255, 90, 90, 90, 0};
     EXPECT_EQ(blue_green_red_alpha, expected);
+}
+
+// A fourth channel alone is no transparency (the picture
+// psd-unpremultiply.psd that the fuzzer found, taken as see-through and
+// un-blended into colours below 0): without the layer info's word the
+// composite is opaque and its colours are shown as stored.
+TEST(DecodePicture, PsdFourthChannelWithoutMergedTransparencyIsNoAlpha)
+{
+    const std::vector<unsigned char> psd =
+        PsdRow(4, {{10, 255, 90, 90}, {200, 0, 90, 90}, {255, 128, 90, 90}, {128, 64, 255, 0}}, false);
+    Dib dib;
+    ASSERT_EQ(DecodeToDib(psd, psd.size(), &dib), SusieSuccess);
+    ASSERT_EQ(dib.info[14], 24);
+    const std::vector<unsigned char> blue_green_red(dib.bits.begin(), dib.bits.begin() + 12);
+    const std::vector<unsigned char> expected = {255, 200, 10, 128, 0, 255, 90, 90, 90, 90, 90, 90};
+    EXPECT_EQ(blue_green_red, expected);
 }
 
 TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
