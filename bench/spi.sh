@@ -73,7 +73,7 @@ compare "WebP (lossy)" "$webp" dwebp dwebp -quiet -ppm "$webp" -o /dev/null
 # Pillow's own PSD decoder, timed inside one Python process (Image.open and
 # load, best of `runs`), so that Python's start-up is not counted.
 psd="$work/photo_$size.psd"
-[ -s "$psd" ] || convert "$photo" -depth 8 "PSD:$psd"
+[ -s "$psd" ] || convert "$photo" -depth 8 -compress RLE "PSD:$psd"
 best_pillow=$(/usr/bin/python3 -c '
 import sys, time
 from PIL import Image

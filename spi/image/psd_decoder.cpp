@@ -54,7 +54,7 @@ struct ChannelRows {
 struct ModeContext {
     const unsigned char* palette;  // indexed: 256 reds, 256 greens, 256 blues
     const ColourConversion* cmyk;  // CMYK through the file's profile, when it is active
-    unsigned char* scratch;  // width * 4 bytes
+    unsigned char* scratch;  // width * 7 bytes
 };
 
 struct FreeBlock {
@@ -141,9 +141,22 @@ void IndexedRow(const ChannelRows<std::uint8_t>& rows, const ModeContext& contex
     }
 }
 
+// Appends the merged transparency to a row of red, green and blue.
+template <typename Sample>
+void AddAlpha(const unsigned char* rgb, const Sample* alpha, int width, unsigned char* out)
+{
+    for (int x = 0; x < width; ++x, rgb += 3, out += 4) {
+        out[0] = rgb[0];
+        out[1] = rgb[1];
+        out[2] = rgb[2];
+        out[3] = SampleRange<Sample>::Narrow(alpha[x]);
+    }
+}
+
 // PSD stores CMYK inverted, 255 for no ink; without a profile to go through,
 // red is what cyan and black leave of white, as both Pillow and ImageMagick
-// read it.
+// read it. A see-through CMYK composite keeps its colours as stored, as
+// ImageMagick shows it (it undoes the white blend of RGB alone).
 template <typename Sample>
 void CmykRow(const ChannelRows<Sample>& rows, const ModeContext& context, unsigned char* out)
 {
@@ -153,15 +166,19 @@ void CmykRow(const ChannelRows<Sample>& rows, const ModeContext& context, unsign
         for (int c = 0; c < 4; ++c)
             inks[c] = Range::Narrow(rows.colour[c][x]);
     inks = context.scratch;
+    unsigned char* const rgb = rows.alpha == nullptr ? out : context.scratch + static_cast<std::size_t>(rows.width) * 4;
     if (context.cmyk != nullptr && context.cmyk->Active()) {
-        context.cmyk->Convert(inks, out, rows.width);
-        return;
+        context.cmyk->Convert(inks, rgb, rows.width);
+    } else {
+        unsigned char* shown = rgb;
+        for (int x = 0; x < rows.width; ++x, inks += 4, shown += 3) {
+            const unsigned white = inks[3];
+            for (int c = 0; c < 3; ++c)
+                shown[c] = static_cast<unsigned char>((inks[c] * white + 127) / 255);
+        }
     }
-    for (int x = 0; x < rows.width; ++x, inks += 4, out += 3) {
-        const unsigned white = inks[3];
-        for (int c = 0; c < 3; ++c)
-            out[c] = static_cast<unsigned char>((inks[c] * white + 127) / 255);
-    }
+    if (rows.alpha != nullptr)
+        AddAlpha(rgb, rows.alpha, rows.width, out);
 }
 
 double LabInverse(double t)
@@ -178,13 +195,16 @@ unsigned char SrgbEncode(double linear)
 // L from 0 to 100 over the sample's range, a and b with the exact middle of
 // the range as 0 (127.5 of 255), and into sRGB against D65's white, as
 // ImageMagick reads a Lab composite (the format's description puts 0 at 128;
-// a half step apart, which moves saturated colours by up to 10 levels).
+// a half step apart, which moves saturated colours by up to 10 levels). A
+// see-through Lab composite keeps its colours as stored, as ImageMagick
+// shows it.
 template <typename Sample>
 void LabRow(const ChannelRows<Sample>& rows, const ModeContext&, unsigned char* out)
 {
     const double max = SampleRange<Sample>::kMax;
     const double zero = max / 2;
-    for (int x = 0; x < rows.width; ++x, out += 3) {
+    const int step = rows.alpha == nullptr ? 3 : 4;
+    for (int x = 0; x < rows.width; ++x, out += step) {
         const double lightness = rows.colour[0][x] * 100.0 / max;
         const double a = (rows.colour[1][x] - zero) * 255.0 / max;
         const double b = (rows.colour[2][x] - zero) * 255.0 / max;
@@ -195,18 +215,25 @@ void LabRow(const ChannelRows<Sample>& rows, const ModeContext&, unsigned char* 
         out[0] = SrgbEncode(3.2404542 * big_x - 1.5371385 * big_y - 0.4985314 * big_z);
         out[1] = SrgbEncode(-0.9692660 * big_x + 1.8760108 * big_y + 0.0415560 * big_z);
         out[2] = SrgbEncode(0.0556434 * big_x - 0.2040259 * big_y + 1.0572252 * big_z);
+        if (rows.alpha != nullptr)
+            out[3] = SampleRange<Sample>::Narrow(rows.alpha[x]);
     }
 }
 
-// How a colour mode's composite becomes the stored picture. The profile is
-// kept for the shared colour step where the pixels are still in the file's
-// own colour space.
+// What a mode does with the file's ICC profile: keeps it for the shared
+// colour step, where the pixels are still in the file's own colour space;
+// goes through it itself (CMYK, whose pixels are red, green and blue once
+// decoded); or drops it, its pixels already sRGB (Lab) or black and white.
+enum class ProfileUse { Kept, CmykInside, Dropped };
+
+// How a colour mode's composite becomes the stored picture.
 struct PsdMode {
     unsigned mode;
     int channels;  // the mode's own, before any merged transparency
     int out_channels;  // opaque
     bool alpha;  // whether a merged transparency is shown
-    bool keeps_profile;
+    ProfileUse profile;
+    bool palette;  // the colour-mode data must hold 256 colours
     bool only_1_bit;  // bitmap is 1 bit, every other mode 8, 16 or 32
     RowConverter<std::uint8_t> narrow;
     RowConverter<std::uint16_t> wide;  // none for a mode of 8-bit indices
@@ -217,14 +244,14 @@ struct PsdMode {
 // and takes three as red, green and blue).
 // clang-format off
 const PsdMode kModes[] = {
-    {0, 1, 1, false, false, true, GreyRow<std::uint8_t>, nullptr},  // bitmap
-    {1, 1, 1, true, true, false, GreyRow<std::uint8_t>, GreyRow<std::uint16_t>},  // grey
-    {2, 1, 3, false, true, false, IndexedRow, nullptr},  // indexed
-    {3, 3, 3, true, true, false, RgbRow<std::uint8_t>, RgbRow<std::uint16_t>},  // RGB
-    {4, 4, 3, false, false, false, CmykRow<std::uint8_t>, CmykRow<std::uint16_t>},  // CMYK
-    {7, 1, 1, false, true, false, GreyRow<std::uint8_t>, GreyRow<std::uint16_t>},  // multichannel
-    {8, 1, 1, false, true, false, GreyRow<std::uint8_t>, GreyRow<std::uint16_t>},  // duotone
-    {9, 3, 3, false, false, false, LabRow<std::uint8_t>, LabRow<std::uint16_t>},  // Lab
+    {0, 1, 1, false, ProfileUse::Dropped, false, true, GreyRow<std::uint8_t>, nullptr},  // bitmap
+    {1, 1, 1, true, ProfileUse::Kept, false, false, GreyRow<std::uint8_t>, GreyRow<std::uint16_t>},  // grey
+    {2, 1, 3, false, ProfileUse::Kept, true, false, IndexedRow, nullptr},  // indexed
+    {3, 3, 3, true, ProfileUse::Kept, false, false, RgbRow<std::uint8_t>, RgbRow<std::uint16_t>},  // RGB
+    {4, 4, 3, true, ProfileUse::CmykInside, false, false, CmykRow<std::uint8_t>, CmykRow<std::uint16_t>},  // CMYK
+    {7, 1, 1, false, ProfileUse::Kept, false, false, GreyRow<std::uint8_t>, GreyRow<std::uint16_t>},  // multichannel
+    {8, 1, 1, false, ProfileUse::Kept, false, false, GreyRow<std::uint8_t>, GreyRow<std::uint16_t>},  // duotone
+    {9, 3, 3, true, ProfileUse::Dropped, false, false, LabRow<std::uint8_t>, LabRow<std::uint16_t>},  // Lab
 };
 // clang-format on
 
@@ -249,7 +276,6 @@ struct PsdLayout {
     int compression;  // 0 raw, 1 PackBits
     std::size_t image_at;  // just after the compression field
     std::size_t colour_data_at;
-    std::size_t colour_data_size;
     std::size_t resources_at;  // the image resources' bytes
     std::size_t resources_size;
 
@@ -320,7 +346,7 @@ int ReadLayout(const unsigned char* data, std::size_t size, PsdLayout* layout)
     }
     if (size - at < 2 || Be16(data + at) > 1)
         return SusieBrokenData;
-    if (mode->mode == 2 && sections_size[0] < 768)
+    if (mode->palette && sections_size[0] < 768)
         return SusieBrokenData;
     const bool merged_alpha =
         mode->alpha && channels > mode->channels && HasMergedAlpha(data + sections_at[2], sections_size[2]);
@@ -333,7 +359,6 @@ int ReadLayout(const unsigned char* data, std::size_t size, PsdLayout* layout)
                static_cast<int>(Be16(data + at)),
                at + 2,
                sections_at[0],
-               sections_size[0],
                sections_at[1],
                sections_size[1]};
     return SusieSuccess;
@@ -482,8 +507,7 @@ int ConvertRows(StoredRows* stored, const PsdLayout& layout, RowConverter<Sample
                 rows[c] = wide;
             }
         }
-        const ChannelRows<Sample> channel_rows = {rows, layout.merged_alpha ? rows[used - 1] : nullptr,
-                                                  layout.width};
+        const ChannelRows<Sample> channel_rows = {rows, layout.merged_alpha ? rows[used - 1] : nullptr, layout.width};
         convert(channel_rows, context, pixels + y * out_row);
     }
     return SusieSuccess;
@@ -524,7 +548,8 @@ int DecodeLayout(const unsigned char* data, std::size_t size, const PsdLayout& l
     const int result = stored.Prepare(data, size, layout);
     if (result != SusieSuccess)
         return result;
-    const Block<unsigned char> scratch = AllocateBlock<unsigned char>(static_cast<std::size_t>(layout.width) * 4);
+    // A row of inks and one of red, green and blue.
+    const Block<unsigned char> scratch = AllocateBlock<unsigned char>(static_cast<std::size_t>(layout.width) * 7);
     if (scratch == nullptr)
         return SusieOutOfMemory;
     const ModeContext context = {data + layout.colour_data_at, &cmyk, scratch.get()};
@@ -560,9 +585,9 @@ int DecodePsd(const unsigned char* data, std::size_t size, const ProgressHook*, 
     ColourConversion cmyk;
     if (profile != nullptr) {
         TakeProfile(data, layout, profile);
-        if (layout.mode->mode == 4)
+        if (layout.mode->profile == ProfileUse::CmykInside)
             cmyk.Prepare(*profile, PixelLayout::InvertedCmyk, PixelLayout::Rgb);
-        if (!layout.mode->keeps_profile)
+        if (layout.mode->profile != ProfileUse::Kept)
             profile->Clear();
     }
     const int channels = layout.OutChannels();

@@ -14,8 +14,10 @@
 // channel as grey), at 8, 16 or 32 (float) bits. Samples are narrowed to 8
 // bits with rounding. The composite is see-through only when the layer info
 // says its first extra channel is the merged transparency (a negative layer
-// count), for grey and RGB; Photoshop stores such a composite blended onto
-// white, and the blend is undone at the samples' precision.
+// count), for grey, RGB, CMYK and Lab. Photoshop stores such a
+// composite blended onto white; for grey and RGB the blend is undone at the
+// samples' precision (CMYK and Lab keep their colours, as ImageMagick shows
+// them).
 
 // Whether the bytes begin with "8BPS" and the version 1 (big-endian);
 // version 2 is the large-document format, which the decoder does not read.

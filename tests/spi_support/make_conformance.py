@@ -1597,7 +1597,8 @@ def make_psd_suite():
                      psd_image(RGB_MODE, bits, planes, rle), 24, "magick")
             alpha = psd_alpha_plane(top)
             # ImageMagick 6 undoes the white blend of RGB only, and reads a
-            # grey composite's merged transparency wrongly; Pillow refuses it.
+            # grey composite's merged transparency wrongly; Pillow refuses it,
+            # so grey's is shown by the decoder's own tests alone.
             for label, mode, shown in (("rgb", RGB_MODE, planes[:3]),):
                 layers = psd_layer_section(PSD_WIDTH, PSD_HEIGHT, len(shown) + 1, -1)
                 data = psd_image(mode, bits, psd_matted(shown, alpha, top) + [alpha], rle, layers=layers)
@@ -1608,6 +1609,12 @@ def make_psd_suite():
                         meant += bytes(round(p[y][x] * 255 / top) for p in shown)
                         meant.append(round(alpha[y][x] * 255 / top))
                 assert differ_by_at_most(rgba, meant, 2, least_alpha=128), f"{label} {bits}: the white blend undone"
+            # CMYK and Lab with a merged transparency: ImageMagick shows their
+            # colours as stored.
+            for label, mode, shown in (("cmyk", CMYK_MODE, planes), ("lab", LAB, planes[:3])):
+                layers = psd_layer_section(PSD_WIDTH, PSD_HEIGHT, len(shown) + 1, -1)
+                psd_case(f"psd_{label}_{bits}bit_alpha_{kind}.psd", psd_image(mode, bits, shown + [alpha], rle,
+                                                                              layers=layers), 32, "magick", hidden=0)
         floats = [[[v / 255 for v in row] for row in psd_plane(c)] for c in range(3)]
         floats[0][0][9:12] = [1.5, -0.25, float("inf")]
         psd_case(f"psd_grey_32bit_{kind}.psd", psd_image(GREYSCALE, 32, floats[:1], rle), 24, "magick")
