@@ -300,6 +300,18 @@ std::vector<unsigned char> PsdRow(const std::vector<std::vector<unsigned char>>&
     return PsdComposite(3, 8, planes, merged_alpha);
 }
 
+// An RGB Photoshop file's header that claims width x height pixels, with a
+// single stored pixel.
+std::vector<unsigned char> PsdHeader(unsigned long width, unsigned long height)
+{
+    std::vector<unsigned char> psd = PsdRow({{1}, {2}, {3}}, false);
+    for (int i = 0; i < 4; ++i) {
+        psd[14 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+        psd[18 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+    }
+    return psd;
+}
+
 // Photoshop stores a see-through composite blended onto white, c = a * colour
 // + (1 - a) * 255, and the blend is undone: colour = 255 - (255 - c) / a.
 // A stored colour darker than the blend allows gives a negative colour, held
@@ -368,6 +380,9 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         {TiffHeader(16385, 1), "TIFF one pixel too wide"},
         {TiffHeader(16000, 16001), "TIFF over 256 megapixels"},
         {WebpHeader(16384, 16384), "WebP over 256 megapixels"},
+        {PsdHeader(kMaxPictureSide + 1, 1), "PSD one pixel too wide"},
+        {PsdHeader(kMaxPictureSide, kMaxPicturePixels / kMaxPictureSide + 1), "PSD over the pixel limit"},
+        {PsdHeader(300000, 300000), "PSD far too large"},
     };
     // clang-format on
     for (const Case& c : cases) {
