@@ -20,7 +20,9 @@ misreads. WebP files are made by cwebp, img2webp and webpmux; dwebp reads
 the reference (an animation's first frame as webpmux takes it out). JPEG XL
 files are made by cjxl (lossy, lossless, alpha, grey, JPEGs stored
 losslessly with every EXIF orientation); their reference is djxl, libjxl's
-own decoder.
+own decoder. PSD files are written here in every colour mode and depth, raw
+and PackBits, and by ImageMagick; ImageMagick reads the reference, or Pillow
+where ImageMagick 6 refuses the file (see make_psd_suite).
 
 FOLDER/manifest.txt lists one case a line:
     picture NAME WIDTH HEIGHT BITS TOLERANCE HIDDEN TWIN
