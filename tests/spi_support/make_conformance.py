@@ -1689,6 +1689,17 @@ def make_psd_suite():
     struct.pack_into(">H", many, 12, 56)  # 56 channels, three stored: only the three are read
     psd_case("psd_many_channels_claimed.psd", bytes(many), 24, "pillow", 0)
     broken("psd_indexed_without_palette.psd", psd_image(INDEXED, 8, [psd_plane(5)]))
+    # The fuzzer's file whose fourth channel was taken as alpha: 16 channels
+    # claimed and a few stored, no layer info, so no merged transparency:
+    # opaque RGB from the first three, as Pillow reads it (ImageMagick
+    # refuses its header).
+    regression = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "regressions",
+                              "picture_decoder", "psd_unpremultiply_out_of_range")
+    with open(regression, "rb") as f:
+        write("psd_fourth_channel_no_alpha.psd", f.read())
+    with Image.open(os.path.join(folder, "psd_fourth_channel_no_alpha.psd")) as image:
+        assert image.mode == "RGB"
+        picture("psd_fourth_channel_no_alpha.psd", image.width, image.height, 24, image.convert("RGBA").tobytes())
 
 
 make_png_suite()
