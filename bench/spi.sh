@@ -8,6 +8,7 @@
 #   JPEG          against libjpeg-turbo's djpeg
 #   TIFF (LZW)    against libtiff's tiffcp, writing the picture uncompressed
 #   WebP (lossy)  against libwebp's dwebp -ppm
+#   PSD (RLE)     against Pillow's PSD decoder, in one Python process
 # Goal: a ratio of at most 1.3 for each. MOSSFERN_BENCH_QUICK=1 decodes an
 # 800 x 600 photo twice each.
 set -eu
@@ -67,3 +68,27 @@ compare JPEG "$photo" djpeg djpeg -outfile /dev/null "$photo"
 compare "TIFF (LZW)" "$tiff" tiffcp tiffcp -c none "$tiff" "$work/tiffcp_out.tif"
 rm -f "$work/tiffcp_out.tif"
 compare "WebP (lossy)" "$webp" dwebp dwebp -quiet -ppm "$webp" -o /dev/null
+
+# PSD: the same photo as ImageMagick writes it (8-bit RGB, PackBits) against
+# Pillow's own PSD decoder, timed inside one Python process (Image.open and
+# load, best of `runs`), so that Python's start-up is not counted.
+psd="$work/photo_$size.psd"
+[ -s "$psd" ] || convert "$photo" -depth 8 -compress RLE "PSD:$psd"
+best_pillow=$(/usr/bin/python3 -c '
+import sys, time
+from PIL import Image
+best = None
+for _ in range(int(sys.argv[2])):
+    start = time.perf_counter()
+    with Image.open(sys.argv[1]) as image:
+        image.load()
+    spent = time.perf_counter() - start
+    best = spent if best is None or spent < best else best
+print(round(best * 1e6))
+' "$psd" $runs)
+result=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" \
+  "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$psd")" $runs | tr -d '\r')
+awk -v spi="${result%% *}" -v native="$best_pillow" -v size="${result#* }" -v runs="$runs" 'BEGIN {
+  printf "PSD (PackBits) %s decode, best of %d: mossfern_image.spi under Wine %.1f ms, Pillow natively %.1f ms\n", size, runs, spi, native / 1000
+  printf "ratio spi/pillow: %.2f (goal <= 1.3)\n", spi / (native / 1000)
+}'

@@ -20,7 +20,9 @@ misreads. WebP files are made by cwebp, img2webp and webpmux; dwebp reads
 the reference (an animation's first frame as webpmux takes it out). JPEG XL
 files are made by cjxl (lossy, lossless, alpha, grey, JPEGs stored
 losslessly with every EXIF orientation); their reference is djxl, libjxl's
-own decoder.
+own decoder. PSD files are written here in every colour mode and depth, raw
+and PackBits, and by ImageMagick; ImageMagick reads the reference, or Pillow
+where ImageMagick 6 refuses the file (see make_psd_suite).
 
 FOLDER/manifest.txt lists one case a line:
     picture NAME WIDTH HEIGHT BITS TOLERANCE HIDDEN TWIN
@@ -40,6 +42,7 @@ FOLDER/manifest.txt lists one case a line:
         decode with colour profiles off must meet within TOLERANCE.
 """
 
+import math
 import os
 import struct
 import subprocess
@@ -1641,6 +1644,275 @@ def make_long_picture_suite():
         picture("png_long_40000x2.png", 40000, 2, 24, image.convert("RGBA").tobytes())
 
 
+# ---------------------------------------------------------------- PSD
+
+PSD_WIDTH, PSD_HEIGHT = 23, 9
+BITMAP, GREYSCALE, INDEXED, RGB_MODE, CMYK_MODE, MULTICHANNEL, LAB = 0, 1, 2, 3, 4, 7, 9
+
+
+def packbits(row):
+    """PackBits as Photoshop writes it: runs of three or more repeated bytes,
+    the rest as literals, neither longer than 128."""
+    out = bytearray()
+    i = 0
+    while i < len(row):
+        run = 1
+        while i + run < len(row) and run < 128 and row[i + run] == row[i]:
+            run += 1
+        if run >= 3:
+            out += bytes([257 - run, row[i]])
+            i += run
+            continue
+        start = i
+        while i < len(row) and i - start < 128 and not (i + 2 < len(row) and row[i] == row[i + 1] == row[i + 2]):
+            i += 1
+        out += bytes([i - start - 1]) + row[start:i]
+    return bytes(out)
+
+
+def psd_layer_section(width, height, channels, count):
+    """A layer and mask section with one full-size layer (transparency and
+    the colour channels, raw and zero) and the layer count as given:
+    negative says that the composite's first extra channel is the merged
+    transparency."""
+    ids = [-1] + list(range(channels - 1))
+    plane = 2 + width * height
+    name = b"\x05layer\x00\x00"
+    record = struct.pack(">iiiiH", 0, 0, height, width, channels)
+    record += b"".join(struct.pack(">hI", i, plane) for i in ids)
+    record += b"8BIMnorm" + bytes([255, 0, 1, 0]) + struct.pack(">I", 8 + len(name)) + bytes(8) + name
+    info = struct.pack(">h", count) + record + b"".join(b"\x00\x00" + bytes(width * height) for _ in ids)
+    if len(info) % 2:
+        info += b"\x00"
+    section = struct.pack(">I", len(info)) + info + struct.pack(">I", 0)
+    return struct.pack(">I", len(section)) + section
+
+
+def psd_image(mode, bits, planes, rle=False, colour_data=b"", resources=(), layers=None,
+              width=PSD_WIDTH, height=PSD_HEIGHT):
+    """A Photoshop file written here: `planes` are the composite's channels,
+    each a list of rows (1 bit: the packed bytes; 32 bits: floats)."""
+    def row_bytes(row):
+        if bits == 16:
+            return struct.pack(">%dH" % len(row), *row)
+        if bits == 32:
+            return struct.pack(">%df" % len(row), *row)
+        return bytes(row)
+    blocks = b"8BIM" + struct.pack(">H", 1005) + b"\x03abc" + struct.pack(">I", 3) + b"xyz\x00"
+    for ident, body in resources:
+        blocks += b"8BIM" + struct.pack(">H", ident) + b"\x00\x00" + struct.pack(">I", len(body)) + body
+        if len(body) % 2:
+            blocks += b"\x00"
+    out = b"8BPS" + struct.pack(">H", 1) + bytes(6) + struct.pack(">HIIHH", len(planes), height, width, bits, mode)
+    out += struct.pack(">I", len(colour_data)) + colour_data + struct.pack(">I", len(blocks)) + blocks
+    out += layers if layers is not None else struct.pack(">I", 0)
+    rows = [row_bytes(row) for plane in planes for row in plane]
+    if rle:
+        packed = [packbits(r) for r in rows]
+        return out + struct.pack(">H", 1) + b"".join(struct.pack(">H", len(p)) for p in packed) + b"".join(packed)
+    return out + struct.pack(">H", 0) + b"".join(rows)
+
+
+def psd_plane(c, top=255):
+    """Channel c's samples, 0 to top: shading with flat runs (for PackBits)
+    and both ends of the range."""
+    rows = []
+    for y in range(PSD_HEIGHT):
+        row = []
+        for x in range(PSD_WIDTH):
+            if x < 4:
+                v = 0 if y % 2 else top
+            elif x < 9:
+                v = (y * 29 + c * 67) % 256 * top // 255
+            else:
+                v = ((x * 37 + y * 19 + c * 53 + x * y * (c + 1)) % 256) * top // 255 + (x * c) % 7 * (top > 255)
+            row.append(min(v, top))
+        rows.append(row)
+    return rows
+
+
+def psd_alpha_plane(top=255):
+    """Transparency of whole 8-bit steps (ImageMagick narrows a 16-bit alpha
+    between two steps upwards, its colours to the nearest)."""
+    return [[([0, 255, 128, 1, 192][(x + y) % 5] if x % 3 else (x * 11 + y * 3) % 256) * (top // 255)
+             for x in range(PSD_WIDTH)] for y in range(PSD_HEIGHT)]
+
+
+def psd_matted(planes, alpha, top):
+    """Colour blended onto white by its transparency, as Photoshop stores a
+    see-through composite."""
+    # Rounded up, so that no stored colour is darker than the blend allows
+    # (ImageMagick 6 wraps such a colour round rather than holding it at 0).
+    return [[[min(top, math.ceil(alpha[y][x] / top * v + (1 - alpha[y][x] / top) * top)) for x, v in enumerate(row)]
+             for y, row in enumerate(plane)] for plane in planes]
+
+
+def magick_psd_rgba(path):
+    out = subprocess.run(["convert", path + "[0]", "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+    assert len(out) == PSD_WIDTH * PSD_HEIGHT * 4, path
+    return out
+
+
+def pillow_psd_rgba(path):
+    with Image.open(path) as image:
+        return image.convert("RGBA").tobytes()
+
+
+def differ_by_at_most(a, b, tolerance, least_alpha=0):
+    for i in range(len(a)):
+        if a[i - i % 4 + 3] < least_alpha:
+            continue
+        if abs(a[i] - b[i]) > tolerance:
+            return False
+    return True
+
+
+def psd_case(name, data, bits, reference, tolerance=1, hidden=1):
+    write(name, data)
+    path = os.path.join(folder, name)
+    rgba = magick_psd_rgba(path) if reference == "magick" else pillow_psd_rgba(path)
+    picture(name, PSD_WIDTH, PSD_HEIGHT, bits, rgba, tolerance, hidden)
+    return rgba
+
+
+def make_psd_suite():
+    """Every colour mode and depth of the composite, raw and PackBits,
+    opaque and with a transparent merged layer. ImageMagick is the reference
+    where it reads the file; where Pillow reads the same file too the two
+    are checked to agree. Pillow 9 reads only 8 bits; ImageMagick 6 refuses
+    indexed files (even its own) and one-channel multichannel, which Pillow
+    is the reference for. Where they differ: Pillow shows a bitmap's 1 bits
+    white (Photoshop's bitmap stores 1 for black, as ImageMagick reads it)
+    and takes any fourth RGB channel as alpha, where ImageMagick looks for
+    the negative layer count that marks a merged transparency."""
+    def both(name, data, bits, pillow_mode_agrees=True):
+        rgba = psd_case(name, data, bits, "magick")
+        if pillow_mode_agrees:
+            assert differ_by_at_most(rgba, pillow_psd_rgba(os.path.join(folder, name)), 1), name
+        return rgba
+
+    for rle in (False, True):
+        kind = "rle" if rle else "raw"
+        # Bitmap: eight pixels a byte, rows padded.
+        bitmap = [[(x * 7 + y * 13) % 256 for x in range((PSD_WIDTH + 7) // 8)] for y in range(PSD_HEIGHT)]
+        rgba = psd_case(f"psd_bitmap_{kind}.psd", psd_image(BITMAP, 1, [bitmap], rle), 24, "magick", 0)
+        inverted = bytes(255 - v if i % 4 != 3 else v for i, v in enumerate(pillow_psd_rgba(
+            os.path.join(folder, f"psd_bitmap_{kind}.psd"))))
+        assert rgba == inverted, "Pillow's bitmap is ImageMagick's, inverted"
+        for bits, top in ((8, 255), (16, 65535)):
+            planes = [psd_plane(c, top) for c in range(4)]
+            both(f"psd_grey_{bits}bit_{kind}.psd", psd_image(GREYSCALE, bits, planes[:1], rle), 24, bits == 8)
+            both(f"psd_rgb_{bits}bit_{kind}.psd", psd_image(RGB_MODE, bits, planes[:3], rle), 24, bits == 8)
+            both(f"psd_cmyk_{bits}bit_{kind}.psd", psd_image(CMYK_MODE, bits, planes, rle), 24, bits == 8)
+            psd_case(f"psd_lab_{bits}bit_{kind}.psd", psd_image(LAB, bits, planes[:3], rle), 24, "magick")
+            # A fourth channel without a transparent merged layer is no alpha.
+            psd_case(f"psd_rgb_{bits}bit_extra_channel_{kind}.psd",
+                     psd_image(RGB_MODE, bits, planes, rle), 24, "magick")
+            alpha = psd_alpha_plane(top)
+            # ImageMagick 6 undoes the white blend of RGB only, and reads a
+            # grey composite's merged transparency wrongly; Pillow refuses it,
+            # so grey's is shown by the decoder's own tests alone.
+            for label, mode, shown in (("rgb", RGB_MODE, planes[:3]),):
+                layers = psd_layer_section(PSD_WIDTH, PSD_HEIGHT, len(shown) + 1, -1)
+                data = psd_image(mode, bits, psd_matted(shown, alpha, top) + [alpha], rle, layers=layers)
+                rgba = psd_case(f"psd_{label}_{bits}bit_alpha_{kind}.psd", data, 32, "magick", hidden=0)
+                meant = bytearray()
+                for y in range(PSD_HEIGHT):
+                    for x in range(PSD_WIDTH):
+                        meant += bytes(round(p[y][x] * 255 / top) for p in shown)
+                        meant.append(round(alpha[y][x] * 255 / top))
+                assert differ_by_at_most(rgba, meant, 2, least_alpha=128), f"{label} {bits}: the white blend undone"
+            # CMYK and Lab with a merged transparency: ImageMagick shows their
+            # colours as stored.
+            for label, mode, shown in (("cmyk", CMYK_MODE, planes), ("lab", LAB, planes[:3])):
+                layers = psd_layer_section(PSD_WIDTH, PSD_HEIGHT, len(shown) + 1, -1)
+                psd_case(f"psd_{label}_{bits}bit_alpha_{kind}.psd", psd_image(mode, bits, shown + [alpha], rle,
+                                                                              layers=layers), 32, "magick", hidden=0)
+        floats = [[[v / 255 for v in row] for row in psd_plane(c)] for c in range(3)]
+        floats[0][0][9:12] = [1.5, -0.25, float("inf")]
+        psd_case(f"psd_grey_32bit_{kind}.psd", psd_image(GREYSCALE, 32, floats[:1], rle), 24, "magick")
+        psd_case(f"psd_rgb_32bit_{kind}.psd", psd_image(RGB_MODE, 32, floats, rle), 24, "magick")
+        palette = bytes((i * 73) % 256 for i in range(256)) + bytes((i * 151 + 40) % 256 for i in range(256)) + \
+            bytes((255 - i * 29) % 256 for i in range(256))
+        indices = psd_plane(5)
+        psd_case(f"psd_indexed_{kind}.psd", psd_image(INDEXED, 8, [indices], rle, colour_data=palette), 24,
+                 "pillow", 0)
+        # Multichannel: the first channel as grey, as Pillow shows it.
+        # ImageMagick refuses one channel and shows three as red, green and
+        # blue, its red the first channel; that is the reference for three
+        # (Pillow reads a PackBits file of three wrongly, taking the table of
+        # packed lengths as one channel's), checked against Pillow's raw one.
+        psd_case(f"psd_multichannel_1_channel_{kind}.psd", psd_image(MULTICHANNEL, 8, [psd_plane(0)], rle), 24,
+                 "pillow", 0)
+        for bits, top in ((8, 255), (16, 65535)):
+            name = f"psd_multichannel_{bits}bit_{kind}.psd"
+            write(name, psd_image(MULTICHANNEL, bits, [psd_plane(c, top) for c in range(3)], rle))
+            red = magick_psd_rgba(os.path.join(folder, name))[0::4]
+            rgba = bytes(v for r in red for v in (r, r, r, 255))
+            if bits == 8 and not rle:
+                assert rgba == pillow_psd_rgba(os.path.join(folder, name)), name
+            picture(name, PSD_WIDTH, PSD_HEIGHT, 24, rgba, 1)
+
+    # ImageMagick's own files (PackBits): opaque RGB and grey at 8 and 16 bits.
+    source = os.path.join(folder, "psd_source.ppm")
+    rgb = bytes(v for y in range(PSD_HEIGHT) for x in range(PSD_WIDTH) for v in
+                (psd_plane(0)[y][x], psd_plane(1)[y][x], psd_plane(2)[y][x]))
+    write("psd_source.ppm", b"P6\n%d %d\n255\n" % (PSD_WIDTH, PSD_HEIGHT) + rgb)
+    for name, options in (("psd_magick_rgb_8bit.psd", ["-depth", "8"]), ("psd_magick_rgb_16bit.psd", ["-depth", "16"]),
+                          ("psd_magick_grey_8bit.psd", ["-colorspace", "gray", "-depth", "8"])):
+        subprocess.run(["convert", source, *options, "PSD:" + os.path.join(folder, name)], check=True)
+        with open(os.path.join(folder, name), "rb") as f:
+            both(name, f.read(), 24, "16bit" not in name)
+    os.remove(source)
+
+    # CMYK through the file's profile: the blind reading is the ink sum
+    # both references make; tificc converts Pillow's reading of the inks.
+    cmyk_profile = colour_profiles.cmyk_printer(9)
+    inks = bytes(v for y in range(PSD_HEIGHT) for x in range(PSD_WIDTH) for v in
+                 (psd_plane(0)[y][x], psd_plane(1)[y][x], psd_plane(2)[y][x], (x * y * 3) % 200))
+    stored = [[[255 - inks[(y * PSD_WIDTH + x) * 4 + c] for x in range(PSD_WIDTH)] for y in range(PSD_HEIGHT)]
+              for c in range(4)]
+    name = "colour_psd_cmyk.psd"
+    write(name, psd_image(CMYK_MODE, 8, stored, True, resources=[(1039, cmyk_profile)]))
+    with Image.open(os.path.join(folder, name)) as decoded:
+        assert decoded.tobytes() == inks, "Pillow reads the inks written"
+    colour(name, 24, tificc_rgba(name, "CMYK", inks, cmyk_profile, size=(PSD_WIDTH, PSD_HEIGHT)),
+           magick_psd_rgba(os.path.join(folder, name)), 1, size=(PSD_WIDTH, PSD_HEIGHT))
+
+    # Damaged files.
+    planes = [psd_plane(c) for c in range(3)]
+    raw = psd_image(RGB_MODE, 8, planes)
+    packed = psd_image(RGB_MODE, 8, planes, True)
+    broken("psd_raw_truncated.psd", raw[:len(raw) - PSD_WIDTH * 2])
+    broken("psd_rle_truncated.psd", packed[:len(packed) - 40])
+    table_at = len(packed) - sum(len(packbits(bytes(r))) for p in planes for r in p) - 2 * 3 * PSD_HEIGHT
+    overrun = bytearray(packed)
+    struct.pack_into(">H", overrun, table_at + 2 * 5, 0xFFFF)
+    broken("psd_rle_count_past_end.psd", bytes(overrun))
+    long_run = bytearray(packed)
+    first_row = table_at + 2 * 3 * PSD_HEIGHT
+    long_run[first_row] = 0x81  # a run of 128, longer than the row
+    broken("psd_rle_run_past_row.psd", bytes(long_run))
+    lying = bytearray(raw)
+    struct.pack_into(">H", lying, 12, 2)  # two channels for RGB's three
+    broken("psd_too_few_channels.psd", bytes(lying))
+    many = bytearray(raw)
+    struct.pack_into(">H", many, 12, 56)  # 56 channels, three stored: only the three are read
+    psd_case("psd_many_channels_claimed.psd", bytes(many), 24, "pillow", 0)
+    broken("psd_indexed_without_palette.psd", psd_image(INDEXED, 8, [psd_plane(5)]))
+    # The fuzzer's file whose fourth channel was taken as alpha: 16 channels
+    # claimed and a few stored, no layer info, so no merged transparency:
+    # opaque RGB from the first three, as Pillow reads it (ImageMagick
+    # refuses its header).
+    regression = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "regressions",
+                              "picture_decoder", "psd_unpremultiply_out_of_range")
+    with open(regression, "rb") as f:
+        write("psd_fourth_channel_no_alpha.psd", f.read())
+    with Image.open(os.path.join(folder, "psd_fourth_channel_no_alpha.psd")) as image:
+        assert image.mode == "RGB"
+        picture("psd_fourth_channel_no_alpha.psd", image.width, image.height, 24, image.convert("RGBA").tobytes())
+
+
 make_png_suite()
 make_gif_suite()
 make_jpeg_suite()
@@ -1653,5 +1925,6 @@ make_jpeg_exif_and_cmyk_cases()
 make_colour_grey_gamma_cases()
 make_colour_cmyk_without_adobe_case()
 make_long_picture_suite()
+make_psd_suite()
 with open(os.path.join(folder, "manifest.txt"), "w") as f:
     f.write("\n".join(manifest) + "\n")

@@ -270,32 +270,56 @@ TEST(DecodePicture, PngWithAnEmptyFirstDataChunk)
     ExpectQuadrants(dib.info.data(), dib.bits.data(), {"png_rgba.png", kColourQuadrants, 1, 0});
 }
 
-// A raw RGB Photoshop file of one row: the channels one after the other.
-std::vector<unsigned char> PsdRow(int channels, const std::vector<std::vector<unsigned char>>& planes)
+// A raw Photoshop file of one row in colour `mode` (3 RGB, 1 grey), `depth`
+// bits a sample: the channels' stored bytes one after the other. With
+// `merged_alpha`, a layer info whose negative layer count says that the
+// first extra channel is the composite's transparency.
+std::vector<unsigned char> PsdComposite(unsigned char mode, unsigned char depth,
+                                        const std::vector<std::vector<unsigned char>>& planes, bool merged_alpha)
 {
-    const int width = static_cast<int>(planes[0].size());
+    const int width = static_cast<int>(planes[0].size()) / (depth / 8);
     // clang-format off
     std::vector<unsigned char> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0,
-                                      0, static_cast<unsigned char>(channels), 0, 0, 0, 1,
+                                      0, static_cast<unsigned char>(planes.size()), 0, 0, 0, 1,
                                       0, 0, static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
-                                      0, 8, 0, 3};
+                                      0, depth, 0, mode};
     // clang-format on
-    psd.insert(psd.end(), 12, 0);  // three empty sections
+    psd.insert(psd.end(), 8, 0);  // no colour mode data, no image resources
+    if (merged_alpha)
+        psd.insert(psd.end(), {0, 0, 0, 6, 0, 0, 0, 2, 0xFF, 0xFF});
+    else
+        psd.insert(psd.end(), 4, 0);
     psd.insert(psd.end(), {0, 0});  // raw
     for (const std::vector<unsigned char>& plane : planes)
         psd.insert(psd.end(), plane.begin(), plane.end());
     return psd;
 }
 
+std::vector<unsigned char> PsdRow(const std::vector<std::vector<unsigned char>>& planes, bool merged_alpha)
+{
+    return PsdComposite(3, 8, planes, merged_alpha);
+}
+
+// An RGB Photoshop file's header that claims width x height pixels, with a
+// single stored pixel.
+std::vector<unsigned char> PsdHeader(unsigned long width, unsigned long height)
+{
+    std::vector<unsigned char> psd = PsdRow({{1}, {2}, {3}}, false);
+    for (int i = 0; i < 4; ++i) {
+        psd[14 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+        psd[18 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+    }
+    return psd;
+}
+
 // Photoshop stores a see-through composite blended onto white, c = a * colour
 // + (1 - a) * 255, and the blend is undone: colour = 255 - (255 - c) / a.
-// A stored colour darker than the blend allows (the picture
-// psd-unpremultiply.psd that the fuzzer found) gives a negative colour,
-// held at 0; opaque and invisible pixels keep their stored colour.
+// A stored colour darker than the blend allows gives a negative colour, held
+// at 0; opaque and invisible pixels keep their stored colour.
 TEST(DecodePicture, PsdUndoesTheWhiteBlendWithinRange)
 {
     const std::vector<unsigned char> psd =
-        PsdRow(4, {{10, 255, 90, 90}, {200, 0, 90, 90}, {255, 128, 90, 90}, {128, 64, 255, 0}});
+        PsdRow({{10, 255, 90, 90}, {200, 0, 90, 90}, {255, 128, 90, 90}, {128, 64, 255, 0}}, true);
     Dib dib;
     ASSERT_EQ(DecodeToDib(psd, psd.size(), &dib), SusieSuccess);
     ASSERT_EQ(dib.info[14], 32);
@@ -304,6 +328,39 @@ TEST(DecodePicture, PsdUndoesTheWhiteBlendWithinRange)
     // 255 - 55 * 255 / 128 = 145.4, blue 255. (255, 0, 128) at 64: red 255,
     // green below 0, blue 255 - 127 * 255 / 64 < 0.
     const std::vector<unsigned char> expected = {255, 145, 0, 128, 0, 0, 255, 64, 90, 90, 90, 255, 90, 90, 90, 0};
+    EXPECT_EQ(blue_green_red_alpha, expected);
+}
+
+// A fourth channel alone is no transparency (the picture
+// psd-unpremultiply.psd that the fuzzer found, taken as see-through and
+// un-blended into colours below 0): without the layer info's word the
+// composite is opaque and its colours are shown as stored.
+TEST(DecodePicture, PsdFourthChannelWithoutMergedTransparencyIsNoAlpha)
+{
+    const std::vector<unsigned char> psd =
+        PsdRow({{10, 255, 90, 90}, {200, 0, 90, 90}, {255, 128, 90, 90}, {128, 64, 255, 0}}, false);
+    Dib dib;
+    ASSERT_EQ(DecodeToDib(psd, psd.size(), &dib), SusieSuccess);
+    ASSERT_EQ(dib.info[14], 24);
+    const std::vector<unsigned char> blue_green_red(dib.bits.begin(), dib.bits.begin() + 12);
+    const std::vector<unsigned char> expected = {255, 200, 10, 128, 0, 255, 90, 90, 90, 90, 90, 90};
+    EXPECT_EQ(blue_green_red, expected);
+}
+
+// The blend is undone at 16 bits, before the samples are narrowed: a light
+// edge pixel (0xFF80 at 0x0180, 1.5 of 255) is 65535 - 127 / 384 * 65535,
+// 171 of 255, where narrowing first (255 at 1) made it white. Grey as RGB.
+TEST(DecodePicture, PsdUndoesTheWhiteBlendBeforeNarrowing)
+{
+    const std::vector<unsigned char> psd =
+        PsdComposite(1, 16, {{0xFF, 0x80, 0x80, 0x00, 0xC0, 0x00}, {0x01, 0x80, 0x80, 0x00, 0xFF, 0xFF}}, true);
+    Dib dib;
+    ASSERT_EQ(DecodeToDib(psd, psd.size(), &dib), SusieSuccess);
+    ASSERT_EQ(dib.info[14], 32);
+    const std::vector<unsigned char> blue_green_red_alpha(dib.bits.begin(), dib.bits.begin() + 12);
+    // 0x8000 at 0x8000: 65535 - 32767 * 65535 / 32768 = 2, 0 of 255; 0xC000
+    // opaque: 191.
+    const std::vector<unsigned char> expected = {171, 171, 171, 1, 0, 0, 0, 128, 191, 191, 191, 255};
     EXPECT_EQ(blue_green_red_alpha, expected);
 }
 
@@ -323,6 +380,9 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
         {TiffHeader(65536, 1), "TIFF one pixel too wide"},
         {TiffHeader(16000, 16001), "TIFF over 256 megapixels"},
         {WebpHeader(16384, 16384), "WebP over 256 megapixels"},
+        {PsdHeader(kMaxPictureSide + 1, 1), "PSD one pixel too wide"},
+        {PsdHeader(kMaxPictureSide, kMaxPicturePixels / kMaxPictureSide + 1), "PSD over the pixel limit"},
+        {PsdHeader(300000, 300000), "PSD far too large"},
     };
     // clang-format on
     for (const Case& c : cases) {
