@@ -1,0 +1,89 @@
+#ifndef MOSSFERN_SPI_IMAGE_TIFF_SAMPLE_READER_H
+#define MOSSFERN_SPI_IMAGE_TIFF_SAMPLE_READER_H
+
+#include "common/scoped_handle.h"
+
+#include <tiffio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+// A TIFF page of unsigned grey (min-is-black or min-is-white), palette, RGB
+// or CMYK samples of any depth from 1 to 16 bits, in strips or tiles,
+// interleaved or planar, with any compression libtiff decodes but old-style
+// JPEG: its strips or tiles as libtiff decodes them, turned here into red,
+// green, blue, alpha bytes. libtiff's RGBA reader takes only 1, 2, 4, 8 and
+// 16 bits, no alpha under 8 bits of grey or palette, and drops the alpha of
+// grey and palette pages; the pages this does not read (YCbCr, CIE Lab,
+// LogLuv, old-style JPEG, signed or floating samples) are left to it.
+class TiffSampleReader {
+public:
+    // What Begin answers for a page left to the RGBA reader.
+    static const int kNotMine = -1;
+
+    // Sets the reader up for the page: 0, kNotMine, 3 for a palette page
+    // without its map, 4 when memory runs out or one row of strips or tiles
+    // would take more than `max_block` bytes. `tiff` stays the caller's and
+    // must outlive the reader.
+    int Begin(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint64_t max_block);
+
+    bool HasAlpha() const { return alpha_ != 0; }
+    // Whether the colours are stored multiplied by the alpha.
+    bool Premultiplied() const { return alpha_ == EXTRASAMPLE_ASSOCALPHA; }
+    bool Grey() const { return photometric_ == PHOTOMETRIC_MINISBLACK || photometric_ == PHOTOMETRIC_MINISWHITE; }
+
+    // Rows of a strip or of a row of tiles: every band read starts at a
+    // multiple of them.
+    std::uint32_t UnitRows() const { return unit_rows_; }
+
+    // Bytes one row of strips or tiles takes to read; what a band of them
+    // holds at once.
+    std::uint64_t UnitRowBytes() const { return static_cast<std::uint64_t>(unit_bytes_) * units_across_ * planes_; }
+
+    // Reads `rows` rows from `first` (a multiple of UnitRows) into `rgba`,
+    // 4 bytes a pixel, rows top-down. False when a strip or tile fails to
+    // decode or memory runs out.
+    bool ReadBand(std::uint32_t first, std::uint32_t rows, unsigned char* rgba);
+
+private:
+    struct BlockTraits {
+        using Handle = unsigned char*;
+        static Handle None() { return nullptr; }
+        static void Close(Handle block);
+    };
+
+    int TakePalette(unsigned entries);
+    // Decodes the strips or tiles of the unit row that starts at `top`.
+    bool ReadUnitRow(std::uint32_t top);
+    // The sample `sample` of pixel x of a strip's or tile's `row` (in the
+    // first plane).
+    unsigned Sample(const unsigned char* row, std::uint32_t x, unsigned sample) const;
+    void WritePixel(const unsigned char* row, std::uint32_t x, unsigned char* out) const;
+
+    TIFF* tiff_ = nullptr;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    std::uint16_t photometric_ = 0;
+    unsigned bits_ = 0;
+    unsigned samples_ = 0;  // a pixel's, extra samples included
+    unsigned alpha_sample_ = 0;
+    std::uint16_t alpha_ = 0;  // EXTRASAMPLE_ASSOCALPHA, EXTRASAMPLE_UNASSALPHA or none
+    bool tiled_ = false;
+    unsigned planes_ = 1;
+    std::uint32_t unit_width_ = 0;
+    std::uint32_t unit_rows_ = 0;
+    std::uint32_t units_across_ = 1;
+    std::uint32_t units_down_ = 1;
+    std::size_t unit_bytes_ = 0;
+    std::size_t unit_row_stride_ = 0;  // bytes of one row of one strip or tile of one plane
+    // The 8-bit level of every value a sample can hold, rounded; the
+    // palette's red, green and blue.
+    ScopedHandle<BlockTraits> levels_;
+    ScopedHandle<BlockTraits> palette_;
+    // The decoded strips or tiles of one unit row: plane by plane, tile by
+    // tile, with spare zero bytes after the last for the widest read.
+    ScopedHandle<BlockTraits> units_;
+};
+
+#endif
