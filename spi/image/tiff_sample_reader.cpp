@@ -196,10 +196,13 @@ void TiffSampleReader::WritePixel(const unsigned char* row, std::uint32_t x, uns
             out[c] = levels[Sample(row, x, c)];
         break;
     default: {
-        // CMYK as the plain ink sum, as libtiff's RGBA reader shows it.
-        const unsigned white = 255u - levels[Sample(row, x, 3)];
+        // CMYK as the plain ink sum, as libtiff's RGBA reader shows it, from
+        // the samples as stored: narrowed first, 16-bit inks would land 2
+        // levels away.
+        const std::uint64_t top = (1u << bits_) - 1;
+        const std::uint64_t white = top - Sample(row, x, 3);
         for (unsigned c = 0; c < 3; ++c)
-            out[c] = static_cast<unsigned char>(((255u - levels[Sample(row, x, c)]) * white + 127u) / 255u);
+            out[c] = static_cast<unsigned char>(((top - Sample(row, x, c)) * white * 255 + top * top / 2) / (top * top));
         break;
     }
     }
