@@ -61,7 +61,7 @@ int TiffSampleReader::Begin(TIFF* tiff, std::uint32_t width, std::uint32_t heigh
     photometric_ = photometric;
     bits_ = bits;
     samples_ = samples;
-    planes_ = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+    planar_ = planar == PLANARCONFIG_SEPARATE;
     // The first extra sample is the alpha when the file says so; one left
     // unspecified beside three colours or more is taken as associated
     // alpha, the RGBA reader's rule for files that say too little.
@@ -75,6 +75,8 @@ int TiffSampleReader::Begin(TIFF* tiff, std::uint32_t width, std::uint32_t heigh
         if (alpha_sample_ < colours)
             alpha_ = 0;
     }
+    // Of planes, only those of the samples shown are decoded.
+    planes_ = planar_ ? (alpha_ != 0 ? alpha_sample_ + 1 : colours) : 1;
 
     tiled_ = TIFFIsTiled(tiff) != 0;
     if (tiled_) {
@@ -91,7 +93,7 @@ int TiffSampleReader::Begin(TIFF* tiff, std::uint32_t width, std::uint32_t heigh
         units_across_ = 1;
     }
     const std::uint64_t row_bytes =
-        PackedBytes(static_cast<std::uint64_t>(unit_width_) * (planes_ == 1 ? samples : 1), bits, max_block);
+        PackedBytes(static_cast<std::uint64_t>(unit_width_) * (planar_ ? 1 : samples), bits, max_block);
     if (row_bytes == 0 || static_cast<std::uint64_t>(unit_rows_) > max_block / row_bytes)
         return SusieOutOfMemory;
     unit_row_stride_ = static_cast<std::size_t>(row_bytes);
@@ -159,8 +161,8 @@ bool TiffSampleReader::ReadUnitRow(std::uint32_t top)
 
 unsigned TiffSampleReader::Sample(const unsigned char* row, std::uint32_t x, unsigned sample) const
 {
-    const std::size_t index = planes_ == 1 ? static_cast<std::size_t>(x) * samples_ + sample : x;
-    if (planes_ > 1)
+    const std::size_t index = planar_ ? x : static_cast<std::size_t>(x) * samples_ + sample;
+    if (planar_)
         row += sample * units_across_ * unit_bytes_;
     if (bits_ == 8)
         return row[index];

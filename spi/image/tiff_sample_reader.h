@@ -37,10 +37,6 @@ public:
     // multiple of them.
     std::uint32_t UnitRows() const { return unit_rows_; }
 
-    // Bytes one row of strips or tiles takes to read; what a band of them
-    // holds at once.
-    std::uint64_t UnitRowBytes() const { return static_cast<std::uint64_t>(unit_bytes_) * units_across_ * planes_; }
-
     // Reads `rows` rows from `first` (a multiple of UnitRows) into `rgba`,
     // 4 bytes a pixel, rows top-down. False when a strip or tile fails to
     // decode or memory runs out.
@@ -70,11 +66,11 @@ private:
     unsigned alpha_sample_ = 0;
     std::uint16_t alpha_ = 0;  // EXTRASAMPLE_ASSOCALPHA, EXTRASAMPLE_UNASSALPHA or none
     bool tiled_ = false;
-    unsigned planes_ = 1;
+    bool planar_ = false;
+    unsigned planes_ = 1;  // decoded: the first ones, when planar
     std::uint32_t unit_width_ = 0;
     std::uint32_t unit_rows_ = 0;
     std::uint32_t units_across_ = 1;
-    std::uint32_t units_down_ = 1;
     std::size_t unit_bytes_ = 0;
     std::size_t unit_row_stride_ = 0;  // bytes of one row of one strip or tile of one plane
     // The 8-bit level of every value a sample can hold, rounded; the
