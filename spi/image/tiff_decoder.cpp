@@ -162,11 +162,13 @@ public:
         TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_SAMPLESPERPIXEL, &samples_per_pixel_);
         const int own = samples_.Begin(tiff_.Get(), width, height, static_cast<std::uint64_t>(kMaxLibraryBlock));
         if (own != TiffSampleReader::kNotMine) {
-            own_ = own == SusieSuccess;
+            if (own != SusieSuccess)
+                return own;
+            own_ = true;
             TIFFGetField(tiff_.Get(), TIFFTAG_PHOTOMETRIC, &photometric_);
             alpha_ = samples_.HasAlpha();
             premultiplied_ = samples_.Premultiplied();
-            return own;
+            return SusieSuccess;
         }
         const bool straight = TellAlphaAsStored();
         char message[1024];
