@@ -18,6 +18,31 @@ std::uint64_t PackedBytes(std::uint64_t count, unsigned bits, std::uint64_t limi
     return bytes > limit ? 0 : bytes;
 }
 
+// Sample i of the interleaved pixel at `pixel`.
+template <typename Word>
+unsigned LoadSample(const unsigned char* pixel, unsigned i)
+{
+    Word value;
+    std::memcpy(&value, pixel + i * sizeof(Word), sizeof value);
+    return value;
+}
+
+// Writes `count` interleaved pixels of `samples` samples each from `row` as
+// red, green, blue, alpha: `colour(pixel, out)` sets the first three, the
+// alpha is that sample's level (opaque when `alpha` is negative).
+template <typename Word, typename Colour>
+void WritePixels(const unsigned char* row, std::uint32_t count, unsigned samples, int alpha,
+                 const unsigned char* levels, unsigned char* out, Colour colour)
+{
+    const std::size_t step = samples * sizeof(Word);
+    for (std::uint32_t x = 0; x < count; ++x, row += step, out += 4) {
+        unsigned char pixel[4];
+        colour(row, pixel);
+        pixel[3] = alpha < 0 ? 255 : levels[LoadSample<Word>(row, static_cast<unsigned>(alpha))];
+        std::memcpy(out, pixel, 4);
+    }
+}
+
 }  // namespace
 
 void TiffSampleReader::BlockTraits::Close(Handle block)
@@ -77,20 +102,22 @@ int TiffSampleReader::Begin(TIFF* tiff, std::uint32_t width, std::uint32_t heigh
     }
     // Of planes, only those of the samples shown are decoded.
     planes_ = planar_ ? (alpha_ != 0 ? alpha_sample_ + 1 : colours) : 1;
+    write_row_ = planar_       ? &TiffSampleReader::WriteRow
+                 : bits == 8  ? &TiffSampleReader::WriteInterleavedRow<std::uint8_t>
+                 : bits == 16 ? &TiffSampleReader::WriteInterleavedRow<std::uint16_t>
+                              : &TiffSampleReader::WriteRow;
 
     tiled_ = TIFFIsTiled(tiff) != 0;
     if (tiled_) {
         if (!TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &unit_width_) ||
             !TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit_rows_) || unit_width_ == 0 || unit_rows_ == 0)
             return kNotMine;
-        units_across_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(width) + unit_width_ - 1) / unit_width_);
     } else {
         unit_width_ = width;
         unit_rows_ = 0;
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit_rows_);
         if (unit_rows_ == 0 || unit_rows_ > height)
             unit_rows_ = height;
-        units_across_ = 1;
     }
     const std::uint64_t row_bytes =
         PackedBytes(static_cast<std::uint64_t>(unit_width_) * (planar_ ? 1 : samples), bits, max_block);
@@ -98,9 +125,9 @@ int TiffSampleReader::Begin(TIFF* tiff, std::uint32_t width, std::uint32_t heigh
         return SusieOutOfMemory;
     unit_row_stride_ = static_cast<std::size_t>(row_bytes);
     unit_bytes_ = unit_row_stride_ * unit_rows_;
-    if (static_cast<std::uint64_t>(units_across_) * planes_ > max_block / unit_bytes_)
+    if (planes_ > max_block / unit_bytes_)
         return SusieOutOfMemory;
-    units_.Reset(static_cast<unsigned char*>(std::malloc(unit_bytes_ * units_across_ * planes_ + kSpareBytes)));
+    units_.Reset(static_cast<unsigned char*>(std::malloc(unit_bytes_ * planes_ + kSpareBytes)));
     const unsigned top = (1u << bits) - 1;
     levels_.Reset(static_cast<unsigned char*>(std::malloc(top + 1)));
     if (!units_ || !levels_)
@@ -119,7 +146,7 @@ int TiffSampleReader::TakePalette(unsigned entries)
     std::uint16_t* blue = nullptr;
     if (!TIFFGetField(tiff_, TIFFTAG_COLORMAP, &red, &green, &blue))
         return SusieBrokenData;
-    palette_.Reset(static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(entries) * 3)));
+    palette_.Reset(static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(entries) * 4)));
     if (!palette_)
         return SusieOutOfMemory;
     // Entries of 16 bits as the format has them; a map whose entries all
@@ -129,33 +156,34 @@ int TiffSampleReader::TakePalette(unsigned entries)
     for (unsigned i = 0; i < entries && narrow; ++i)
         narrow = red[i] < 256 && green[i] < 256 && blue[i] < 256;
     const std::uint16_t* const maps[3] = {red, green, blue};
-    for (unsigned i = 0; i < entries; ++i)
+    for (unsigned i = 0; i < entries; ++i) {
+        unsigned char* const entry = palette_.Get() + 4 * i;
         for (int c = 0; c < 3; ++c) {
             const unsigned v = maps[c][i];
-            palette_.Get()[3 * i + c] = static_cast<unsigned char>(narrow ? v : (v * 255u + 32767u) / 65535u);
+            entry[c] = static_cast<unsigned char>(narrow ? v : (v * 255u + 32767u) / 65535u);
         }
+        entry[3] = 255;
+    }
     return SusieSuccess;
 }
 
-bool TiffSampleReader::ReadUnitRow(std::uint32_t top)
+bool TiffSampleReader::ReadUnit(std::uint32_t top, std::uint32_t left)
 {
     const std::uint32_t rows = unit_rows_ < height_ - top ? unit_rows_ : height_ - top;
     const tmsize_t wanted = static_cast<tmsize_t>(tiled_ ? unit_bytes_ : unit_row_stride_ * rows);
     // A codec may leave bytes unwritten (libtiff's JPEG decode of a strip
     // whose codestream holds fewer rows reports the whole strip done):
     // they show as zero samples, never as stale memory.
-    std::memset(units_.Get(), 0, unit_bytes_ * units_across_ * planes_ + kSpareBytes);
-    for (unsigned plane = 0; plane < planes_; ++plane)
-        for (std::uint32_t across = 0; across < units_across_; ++across) {
-            unsigned char* const unit = units_.Get() + (plane * units_across_ + across) * unit_bytes_;
-            const tmsize_t got =
-                tiled_ ? TIFFReadEncodedTile(tiff_, TIFFComputeTile(tiff_, across * unit_width_, top, 0, plane),
-                                             unit, static_cast<tmsize_t>(unit_bytes_))
-                       : TIFFReadEncodedStrip(tiff_, TIFFComputeStrip(tiff_, top, plane), unit,
-                                              static_cast<tmsize_t>(unit_bytes_));
-            if (got < wanted)
-                return false;
-        }
+    std::memset(units_.Get(), 0, unit_bytes_ * planes_ + kSpareBytes);
+    for (unsigned plane = 0; plane < planes_; ++plane) {
+        unsigned char* const unit = units_.Get() + plane * unit_bytes_;
+        const tmsize_t got = tiled_ ? TIFFReadEncodedTile(tiff_, TIFFComputeTile(tiff_, left, top, 0, plane), unit,
+                                                          static_cast<tmsize_t>(unit_bytes_))
+                                    : TIFFReadEncodedStrip(tiff_, TIFFComputeStrip(tiff_, top, plane), unit,
+                                                           static_cast<tmsize_t>(unit_bytes_));
+        if (got < wanted)
+            return false;
+    }
     return true;
 }
 
@@ -163,7 +191,7 @@ unsigned TiffSampleReader::Sample(const unsigned char* row, std::uint32_t x, uns
 {
     const std::size_t index = planar_ ? x : static_cast<std::size_t>(x) * samples_ + sample;
     if (planar_)
-        row += sample * units_across_ * unit_bytes_;
+        row += sample * unit_bytes_;
     if (bits_ == 8)
         return row[index];
     if (bits_ == 16) {
@@ -191,7 +219,7 @@ void TiffSampleReader::WritePixel(const unsigned char* row, std::uint32_t x, uns
         break;
     }
     case PHOTOMETRIC_PALETTE:
-        std::memcpy(out, palette_.Get() + 3 * Sample(row, x, 0), 3);
+        std::memcpy(out, palette_.Get() + 4 * Sample(row, x, 0), 3);
         break;
     case PHOTOMETRIC_RGB:
         for (unsigned c = 0; c < 3; ++c)
@@ -211,22 +239,67 @@ void TiffSampleReader::WritePixel(const unsigned char* row, std::uint32_t x, uns
     out[3] = alpha_ != 0 ? levels[Sample(row, x, alpha_sample_)] : 255;
 }
 
+void TiffSampleReader::WriteRow(const unsigned char* row, std::uint32_t count, unsigned char* out) const
+{
+    for (std::uint32_t x = 0; x < count; ++x, out += 4)
+        WritePixel(row, x, out);
+}
+
+template <typename Word>
+void TiffSampleReader::WriteInterleavedRow(const unsigned char* row, std::uint32_t count, unsigned char* out) const
+{
+    const unsigned char* const levels = levels_.Get();
+    const unsigned char* const palette = palette_.Get();
+    const int alpha = alpha_ != 0 ? static_cast<int>(alpha_sample_) : -1;
+    const std::uint64_t top = (1u << bits_) - 1;
+    switch (photometric_) {
+    case PHOTOMETRIC_MINISBLACK:
+        WritePixels<Word>(row, count, samples_, alpha, levels, out, [levels](const unsigned char* in, unsigned char* rgb) {
+            rgb[0] = rgb[1] = rgb[2] = levels[LoadSample<Word>(in, 0)];
+        });
+        break;
+    case PHOTOMETRIC_MINISWHITE:
+        WritePixels<Word>(row, count, samples_, alpha, levels, out, [levels](const unsigned char* in, unsigned char* rgb) {
+            rgb[0] = rgb[1] = rgb[2] = static_cast<unsigned char>(255 - levels[LoadSample<Word>(in, 0)]);
+        });
+        break;
+    case PHOTOMETRIC_PALETTE:
+        WritePixels<Word>(row, count, samples_, alpha, levels, out, [palette](const unsigned char* in, unsigned char* rgb) {
+            std::memcpy(rgb, palette + 4 * LoadSample<Word>(in, 0), 4);
+        });
+        break;
+    case PHOTOMETRIC_RGB:
+        WritePixels<Word>(row, count, samples_, alpha, levels, out, [levels](const unsigned char* in, unsigned char* rgb) {
+            rgb[0] = levels[LoadSample<Word>(in, 0)];
+            rgb[1] = levels[LoadSample<Word>(in, 1)];
+            rgb[2] = levels[LoadSample<Word>(in, 2)];
+        });
+        break;
+    default:
+        WritePixels<Word>(row, count, samples_, alpha, levels, out, [top](const unsigned char* in, unsigned char* rgb) {
+            const std::uint64_t white = top - LoadSample<Word>(in, 3);
+            for (unsigned c = 0; c < 3; ++c)
+                rgb[c] = static_cast<unsigned char>(((top - LoadSample<Word>(in, c)) * white * 255 + top * top / 2) /
+                                                    (top * top));
+        });
+        break;
+    }
+}
+
 bool TiffSampleReader::ReadBand(std::uint32_t first, std::uint32_t rows, unsigned char* rgba)
 {
     const std::uint32_t end = first + rows;
+    // Each strip or tile is turned into pixels as soon as it is decoded,
+    // while its bytes are still in the cache.
     for (std::uint32_t top = first; top < end; top += unit_rows_) {
-        if (!ReadUnitRow(top))
-            return false;
         const std::uint32_t here = unit_rows_ < end - top ? unit_rows_ : end - top;
-        for (std::uint32_t r = 0; r < here; ++r) {
-            unsigned char* out = rgba + (static_cast<std::size_t>(top - first) + r) * width_ * 4;
-            for (std::uint32_t across = 0; across < units_across_; ++across) {
-                const unsigned char* const row = units_.Get() + across * unit_bytes_ + r * unit_row_stride_;
-                const std::uint32_t left = across * unit_width_;
-                const std::uint32_t count = unit_width_ < width_ - left ? unit_width_ : width_ - left;
-                for (std::uint32_t x = 0; x < count; ++x, out += 4)
-                    WritePixel(row, x, out);
-            }
+        for (std::uint32_t left = 0; left < width_; left += unit_width_) {
+            if (!ReadUnit(top, left))
+                return false;
+            const std::uint32_t count = unit_width_ < width_ - left ? unit_width_ : width_ - left;
+            for (std::uint32_t r = 0; r < here; ++r)
+                (this->*write_row_)(units_.Get() + r * unit_row_stride_, count,
+                                    rgba + ((static_cast<std::size_t>(top - first) + r) * width_ + left) * 4);
         }
     }
     return true;

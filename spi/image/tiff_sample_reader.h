@@ -50,12 +50,19 @@ private:
     };
 
     int TakePalette(unsigned entries);
-    // Decodes the strips or tiles of the unit row that starts at `top`.
-    bool ReadUnitRow(std::uint32_t top);
+    // Decodes every plane of the strip or tile whose top left pixel is
+    // (left, top).
+    bool ReadUnit(std::uint32_t top, std::uint32_t left);
     // The sample `sample` of pixel x of a strip's or tile's `row` (in the
     // first plane).
     unsigned Sample(const unsigned char* row, std::uint32_t x, unsigned sample) const;
     void WritePixel(const unsigned char* row, std::uint32_t x, unsigned char* out) const;
+    // The first `count` pixels of a strip's or tile's `row` as red, green,
+    // blue, alpha: any layout, and interleaved 8- or 16-bit samples (libtiff
+    // hands 16-bit ones over in the machine's order) at speed.
+    void WriteRow(const unsigned char* row, std::uint32_t count, unsigned char* out) const;
+    template <typename Word>
+    void WriteInterleavedRow(const unsigned char* row, std::uint32_t count, unsigned char* out) const;
 
     TIFF* tiff_ = nullptr;
     std::uint32_t width_ = 0;
@@ -67,18 +74,20 @@ private:
     std::uint16_t alpha_ = 0;  // EXTRASAMPLE_ASSOCALPHA, EXTRASAMPLE_UNASSALPHA or none
     bool tiled_ = false;
     bool planar_ = false;
+    void (TiffSampleReader::*write_row_)(const unsigned char*, std::uint32_t, unsigned char*) const =
+        &TiffSampleReader::WriteRow;
     unsigned planes_ = 1;  // decoded: the first ones, when planar
     std::uint32_t unit_width_ = 0;
     std::uint32_t unit_rows_ = 0;
-    std::uint32_t units_across_ = 1;
     std::size_t unit_bytes_ = 0;
     std::size_t unit_row_stride_ = 0;  // bytes of one row of one strip or tile of one plane
     // The 8-bit level of every value a sample can hold, rounded; the
-    // palette's red, green and blue.
+    // palette's red, green, blue and an opaque alpha, 4 bytes an entry (one
+    // store a pixel).
     ScopedHandle<BlockTraits> levels_;
     ScopedHandle<BlockTraits> palette_;
-    // The decoded strips or tiles of one unit row: plane by plane, tile by
-    // tile, with spare zero bytes after the last for the widest read.
+    // The decoded strip or tile, plane by plane, with spare zero bytes after
+    // the last for the widest read.
     ScopedHandle<BlockTraits> units_;
 };
 
