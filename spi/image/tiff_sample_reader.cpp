@@ -2,6 +2,7 @@
 
 #include "plugins/susie_result.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 // A TIFF page of unsigned grey (min-is-black or min-is-white), palette, RGB
 // or CMYK samples of any depth from 1 to 16 bits, in strips or tiles,
@@ -23,15 +22,14 @@ public:
     static const int kNotMine = -1;
 
     // Sets the reader up for the page: 0, kNotMine, 3 for a palette page
-    // without its map, 4 when memory runs out or one row of strips or tiles
-    // would take more than `max_block` bytes. `tiff` stays the caller's and
+    // without its map, 4 when memory runs out or one strip or tile (its
+    // planes together) would take more than `max_block` bytes. `tiff` stays the caller's and
     // must outlive the reader.
     int Begin(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint64_t max_block);
 
     bool HasAlpha() const { return alpha_ != 0; }
     // Whether the colours are stored multiplied by the alpha.
     bool Premultiplied() const { return alpha_ == EXTRASAMPLE_ASSOCALPHA; }
-    bool Grey() const { return photometric_ == PHOTOMETRIC_MINISBLACK || photometric_ == PHOTOMETRIC_MINISWHITE; }
 
     // Rows of a strip or of a row of tiles: every band read starts at a
     // multiple of them.
@@ -39,7 +37,7 @@ public:
 
     // Reads `rows` rows from `first` (a multiple of UnitRows) into `rgba`,
     // 4 bytes a pixel, rows top-down. False when a strip or tile fails to
-    // decode or memory runs out.
+    // decode.
     bool ReadBand(std::uint32_t first, std::uint32_t rows, unsigned char* rgba);
 
 private:
@@ -74,6 +72,7 @@ private:
     std::uint16_t alpha_ = 0;  // EXTRASAMPLE_ASSOCALPHA, EXTRASAMPLE_UNASSALPHA or none
     bool tiled_ = false;
     bool planar_ = false;
+    // WriteRow, or WriteInterleavedRow where the layout allows.
     void (TiffSampleReader::*write_row_)(const unsigned char*, std::uint32_t, unsigned char*) const =
         &TiffSampleReader::WriteRow;
     unsigned planes_ = 1;  // decoded: the first ones, when planar
