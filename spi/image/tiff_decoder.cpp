@@ -4,11 +4,12 @@
 #include "plugins/susie_result.h"
 #include "spi/colour/colour_conversion.h"
 #include "spi/colour/row_conversion.h"
+#include "spi/decode/picture_decoder.h"
 #include "spi/decode/signature.h"
+#include "spi/image/tiff_sample_reader.h"
 
 #include <tiffio.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,11 +78,15 @@ toff_t SourceSize(thandle_t handle)
     return static_cast<const TiffSource*>(handle)->size;
 }
 
-// libtiff maps nothing: the "m" mode flag keeps it from asking, and these
-// say no if it did. Its decoders work on their own copies of the strips.
-int MapSource(thandle_t, void**, toff_t*)
+// The bytes are already in memory: libtiff reads them as it reads a file it
+// maps, which it only reads. Unmapped, libtiff 4.5.0 refuses uncompressed
+// tiles that fill less than its read buffer ("Invalid tile byte count").
+int MapSource(thandle_t handle, void** base, toff_t* size)
 {
-    return 0;
+    const TiffSource* source = static_cast<const TiffSource*>(handle);
+    *base = const_cast<unsigned char*>(source->data);
+    *size = source->size;
+    return 1;
 }
 
 void UnmapSource(thandle_t, void*, toff_t) {}
@@ -124,8 +129,10 @@ public:
             TIFFRGBAImageEnd(&image_);
     }
 
-    // 0, or 3 for a file libtiff cannot open or a page its reader cannot
-    // read, 4 when memory runs out or a side is beyond an int.
+    // 0, or 3 for a file libtiff cannot open or a page neither reader can
+    // read, 4 when memory runs out or the picture is beyond the size limits.
+    // The page goes to the sample reader when it is one that reads it,
+    // otherwise to libtiff's RGBA reader.
     int Open()
     {
         [[maybe_unused]] static const bool quiet = QuietLibrary();
@@ -133,7 +140,7 @@ public:
         if (!options)
             return SusieOutOfMemory;
         TIFFOpenOptionsSetMaxSingleMemAlloc(options.Get(), kMaxLibraryBlock);
-        tiff_.Reset(TIFFClientOpenExt("", "rm", &source_, ReadSource, WriteSource, SeekSource, CloseSource, SourceSize,
+        tiff_.Reset(TIFFClientOpenExt("", "r", &source_, ReadSource, WriteSource, SeekSource, CloseSource, SourceSize,
                                       MapSource, UnmapSource, options.Get()));
         if (!tiff_)
             return SusieBrokenData;
@@ -142,11 +149,27 @@ public:
         if (!TIFFGetField(tiff_.Get(), TIFFTAG_IMAGEWIDTH, &width) ||
             !TIFFGetField(tiff_.Get(), TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0)
             return SusieBrokenData;
-        if (width > INT_MAX || height > INT_MAX)
+        if (width > static_cast<std::uint32_t>(kMaxPictureSide) ||
+            height > static_cast<std::uint32_t>(kMaxPictureSide) ||
+            static_cast<long long>(width) * height > kMaxPicturePixels)
             return SusieOutOfMemory;
+        width_ = width;
+        height_ = height;
         std::uint16_t orientation = ORIENTATION_TOPLEFT;
         TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_ORIENTATION, &orientation);
         orientation_ = orientation >= 1 && orientation <= 8 ? orientation : 1;
+        TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_BITSPERSAMPLE, &bits_);
+        TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_SAMPLESPERPIXEL, &samples_per_pixel_);
+        const int own = samples_.Begin(tiff_.Get(), width, height, static_cast<std::uint64_t>(kMaxLibraryBlock));
+        if (own != TiffSampleReader::kNotMine) {
+            if (own != SusieSuccess)
+                return own;
+            own_ = true;
+            TIFFGetField(tiff_.Get(), TIFFTAG_PHOTOMETRIC, &photometric_);
+            alpha_ = samples_.HasAlpha();
+            premultiplied_ = samples_.Premultiplied();
+            return SusieSuccess;
+        }
         const bool straight = TellAlphaAsStored();
         char message[1024];
         if (!TIFFRGBAImageOK(tiff_.Get(), message) || !TIFFRGBAImageBegin(&image_, tiff_.Get(), 1, message))
@@ -154,14 +177,16 @@ public:
         begun_ = true;
         image_.req_orientation = ORIENTATION_TOPLEFT;
         image_.orientation = ORIENTATION_TOPLEFT;
+        photometric_ = image_.photometric;
+        alpha_ = image_.alpha != 0;
         premultiplied_ = image_.alpha == EXTRASAMPLE_ASSOCALPHA && !straight;
         return SusieSuccess;
     }
 
-    int Width() const { return static_cast<int>(image_.width); }
-    int Height() const { return static_cast<int>(image_.height); }
+    int Width() const { return static_cast<int>(width_); }
+    int Height() const { return static_cast<int>(height_); }
     int Orientation() const { return orientation_; }
-    bool HasAlpha() const { return image_.alpha != 0; }
+    bool HasAlpha() const { return alpha_; }
     bool Premultiplied() const { return premultiplied_; }
 
     // Rows to read at a time: whole strips or rows of tiles, so that none is
@@ -169,20 +194,25 @@ public:
     std::uint32_t BandRows() const
     {
         std::uint32_t unit = 0;
-        if (TIFFIsTiled(tiff_.Get()))
+        if (own_)
+            unit = samples_.UnitRows();
+        else if (TIFFIsTiled(tiff_.Get()))
             TIFFGetField(tiff_.Get(), TIFFTAG_TILELENGTH, &unit);
         else
             TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_ROWSPERSTRIP, &unit);
-        if (unit == 0 || unit >= image_.height)
-            return image_.height;
+        if (unit == 0 || unit >= height_)
+            return height_;
         const std::uint32_t units = (kMinBandRows + unit - 1) / unit;
-        return units > image_.height / unit ? image_.height : units * unit;
+        return units > height_ / unit ? height_ : units * unit;
     }
 
-    // Reads `rows` rows from `first` into `pixels` (4 bytes a pixel, rows
-    // top-down). False when a strip or tile fails.
+    // Reads `rows` rows from `first` (a multiple of BandRows) into `pixels`
+    // (4 bytes a pixel, red, green, blue, alpha, rows top-down). False when a
+    // strip or tile fails.
     bool ReadBand(std::uint32_t first, std::uint32_t rows, unsigned char* pixels)
     {
+        if (own_)
+            return samples_.ReadBand(first, rows, pixels);
         image_.row_offset = static_cast<int>(first);
         // The reader writes each pixel as one 32-bit word, red in the low
         // byte: on this little-endian machine, the bytes red, green, blue,
@@ -202,9 +232,9 @@ public:
         std::uint16_t compression = COMPRESSION_NONE;
         TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_PLANARCONFIG, &planar);
         TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_COMPRESSION, &compression);
-        return !TIFFIsTiled(tiff_.Get()) && image_.photometric == PHOTOMETRIC_RGB && image_.bitspersample == 8 &&
-               image_.samplesperpixel == 3 && planar == PLANARCONFIG_CONTIG && image_.alpha == 0 &&
-               compression != COMPRESSION_JPEG && compression != COMPRESSION_OJPEG;
+        return !TIFFIsTiled(tiff_.Get()) && photometric_ == PHOTOMETRIC_RGB && bits_ == 8 && samples_per_pixel_ == 3 &&
+               planar == PLANARCONFIG_CONTIG && !alpha_ && compression != COMPRESSION_JPEG &&
+               compression != COMPRESSION_OJPEG;
     }
 
     // Whether the page is 8-bit CMYK in interleaved strips, no extra sample:
@@ -216,8 +246,8 @@ public:
         std::uint16_t inks = INKSET_CMYK;
         TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_PLANARCONFIG, &planar);
         TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_INKSET, &inks);
-        return !TIFFIsTiled(tiff_.Get()) && image_.photometric == PHOTOMETRIC_SEPARATED && image_.bitspersample == 8 &&
-               image_.samplesperpixel == 4 && planar == PLANARCONFIG_CONTIG && inks == INKSET_CMYK;
+        return !TIFFIsTiled(tiff_.Get()) && photometric_ == PHOTOMETRIC_SEPARATED && bits_ == 8 &&
+               samples_per_pixel_ == 4 && planar == PLANARCONFIG_CONTIG && inks == INKSET_CMYK;
     }
 
     // The ICC profile of the page's ICC tag, when it has one.
@@ -229,17 +259,14 @@ public:
             profile->Assign(static_cast<const unsigned char*>(bytes), length);
     }
 
-    // Grey samples, which the RGBA reader spreads over red, green and blue.
-    bool Grey() const
-    {
-        return image_.photometric == PHOTOMETRIC_MINISBLACK || image_.photometric == PHOTOMETRIC_MINISWHITE;
-    }
+    // Grey samples, which the band readers spread over red, green and blue.
+    bool Grey() const { return photometric_ == PHOTOMETRIC_MINISBLACK || photometric_ == PHOTOMETRIC_MINISWHITE; }
 
     std::uint32_t RowsPerStrip() const
     {
         std::uint32_t rows = 0;
         TIFFGetFieldDefaulted(tiff_.Get(), TIFFTAG_ROWSPERSTRIP, &rows);
-        return rows == 0 || rows > image_.height ? image_.height : rows;
+        return rows == 0 || rows > height_ ? height_ : rows;
     }
 
     // Decodes the strip of PlainRgbStrips or PlainCmykStrips that starts at
@@ -247,8 +274,7 @@ public:
     // False unless the strip gives them all.
     bool ReadStrip(std::uint32_t first, std::uint32_t rows, unsigned char* pixels)
     {
-        const tmsize_t bytes =
-            static_cast<tmsize_t>(static_cast<std::size_t>(rows) * image_.width * image_.samplesperpixel);
+        const tmsize_t bytes = static_cast<tmsize_t>(static_cast<std::size_t>(rows) * width_ * samples_per_pixel_);
         return TIFFReadEncodedStrip(tiff_.Get(), first / RowsPerStrip(), pixels, bytes) == bytes;
     }
 
@@ -274,8 +300,18 @@ private:
 
     TiffSource source_;
     ScopedHandle<TiffTraits> tiff_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    std::uint16_t bits_ = 1;
+    std::uint16_t samples_per_pixel_ = 1;
+    std::uint16_t photometric_ = 0;
+    // Read through samples_ when own_, otherwise through libtiff's RGBA
+    // reader, image_ (begun once begun_).
+    TiffSampleReader samples_;
+    bool own_ = false;
     TIFFRGBAImage image_ = {};
     bool begun_ = false;
+    bool alpha_ = false;
     bool premultiplied_ = false;
     int orientation_ = 1;
 };
@@ -440,7 +476,8 @@ void ConvertDib(const TiffPage& page, unsigned char* bits, std::size_t stride)
 
 bool SniffTiff(const unsigned char* data, std::size_t size)
 {
-    return StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4);
+    return StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4) ||
+           StartsWith(data, size, "II+\0", 4) || StartsWith(data, size, "MM\0+", 4);
 }
 
 int ReadTiffHeader(const unsigned char* data, std::size_t size, StoredHeader* header)

@@ -981,22 +981,41 @@ TIFF_WIDTH, TIFF_HEIGHT = 37, 23
 SHORT, LONG = 3, 4
 
 
+def pack_tiff_row(samples, depth):
+    """Samples of any depth as one stream of bits, the first in the highest
+    bits, the row ending on a whole byte."""
+    out = bytearray()
+    held, count = 0, 0
+    for s in samples:
+        held, count = (held << depth) | s, count + depth
+        while count >= 8:
+            count -= 8
+            out.append((held >> count) & 0xFF)
+    if count:
+        out.append((held << (8 - count)) & 0xFF)
+    return bytes(out)
+
+
 def tiff_bytes(width, height, photometric, bits, samples, rows_per_strip=5, extra=None, orientation=None,
-               colormap=None, ink_set=None, subsampling=None, pixel_rows=None):
+               colormap=None, ink_set=None, subsampling=None, pixel_rows=None, planar=False):
     """An uncompressed little-endian TIFF in strips, written here tag by tag.
     pixel_rows[y] holds the row's samples, already laid out as the file
     stores them (without the bit packing); for YCbCr with subsampling the
-    "rows" are rows of sample blocks."""
-    packed_rows = []
-    for row in pixel_rows:
-        packed_rows.append(pack_row(row, bits) if bits < 8 else
-                           (b"".join(struct.pack("<H", s) for s in row) if bits == 16 else bytes(row)))
+    "rows" are rows of sample blocks. `planar`: the samples of each pixel
+    go to planes of their own, each plane in strips."""
+    planes = [[row[p::samples] for row in pixel_rows] for p in range(samples)] if planar else [pixel_rows]
     rows_per_unit = subsampling[1] if subsampling else 1
     units_per_strip = rows_per_strip // rows_per_unit
-    strips = [b"".join(packed_rows[i:i + units_per_strip]) for i in range(0, len(packed_rows), units_per_strip)]
+    strips = []
+    for plane in planes:
+        packed_rows = []
+        for row in plane:
+            packed_rows.append(b"".join(struct.pack("<H", s) for s in row) if bits == 16 else
+                               bytes(row) if bits == 8 else pack_tiff_row(row, bits))
+        strips += [b"".join(packed_rows[i:i + units_per_strip]) for i in range(0, len(packed_rows), units_per_strip)]
     entries = [(256, LONG, [width]), (257, LONG, [height]), (258, SHORT, [bits] * samples), (259, SHORT, [1]),
                (262, SHORT, [photometric]), (273, LONG, [0] * len(strips)), (277, SHORT, [samples]),
-               (278, LONG, [rows_per_strip]), (279, LONG, [len(s) for s in strips]), (284, SHORT, [1])]
+               (278, LONG, [rows_per_strip]), (279, LONG, [len(s) for s in strips]), (284, SHORT, [2 if planar else 1])]
     if orientation is not None:
         entries.append((274, SHORT, [orientation]))
     if colormap is not None:
@@ -1116,6 +1135,155 @@ def tiff_case(name, bits, intended=None, tolerance=0, hidden=1, twin="-", throug
 
 def tiffcp(source, name, *options):
     subprocess.run(["tiffcp", *options, tiff_path(source), tiff_path(name)], check=True)
+
+
+def make_tiff_depth_cases(w, h, colours, alpha):
+    """Every depth from 1 to 16 bits a sample, alpha beside grey and palette
+    samples of any depth, uncompressed tiles, 16-bit CMYK, CMYK JPEG, the
+    layouts only libtiff's RGBA reader reads, and BigTIFF."""
+    def narrowed(value, bits):
+        top = (1 << bits) - 1
+        return (value * 255 + top // 2) // top
+
+    def grey_rows(bits):
+        top = (1 << bits) - 1
+        return [[(x * 97 + y * 301) % (top + 1) for x in range(w)] for y in range(h)]
+
+    # Grey of the depths not read above, and RGB of 10, 12 and 14 bits,
+    # narrowed to 8 by rounding (ImageMagick scales through 16 bits, hence 1
+    # level of leeway). Min-is-black only: ImageMagick 6 takes these depths
+    # as min-is-black whatever the file says, and tiff2rgba refuses them.
+    for bits in (3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15):
+        grey = grey_rows(bits)
+        name = f"tiff_grey_{bits}bit_min_is_black.tif"
+        write(name, tiff_bytes(w, h, 1, bits, 1, pixel_rows=grey))
+        meant = b"".join(bytes([narrowed(g, bits)] * 3) + b"\xff" for row in grey for g in row)
+        tiff_case(name, 24, (meant, w, h), tolerance=1)
+    for bits in (10, 12, 14):
+        top = (1 << bits) - 1
+        rows = [[(s * (top + 1) // 256 + (x * 5 + i) % (top + 1 >> 8)) for x, c in enumerate(row)
+                 for i, s in enumerate(c)] for row in colours]
+        name = f"tiff_rgb_{bits}bit.tif"
+        write(name, tiff_bytes(w, h, 2, bits, 3, pixel_rows=rows))
+        meant = b"".join(bytes(narrowed(v, bits) for v in row[i:i + 3]) + b"\xff" for row in rows
+                         for i in range(0, len(row), 3))
+        tiff_case(name, 24, (meant, w, h), tolerance=1)
+        if bits != 12:
+            continue
+        # tiffcp makes no planes (nor planar tiles) of samples that are not
+        # whole bytes; these are written here.
+        write("tiff_rgb_12bit_planar.tif", tiff_bytes(w, h, 2, bits, 3, pixel_rows=rows, planar=True))
+        tiff_case("tiff_rgb_12bit_planar.tif", 24, (meant, w, h), tolerance=1, twin=name)
+        for label, options in {"deflate": ["-c", "zip"], "tiles": ["-c", "lzw", "-t", "-w", "16", "-l", "16"],
+                               "big_endian": ["-B", "-c", "packbits"]}.items():
+            tiffcp(name, f"tiff_rgb_12bit_{label}.tif", *options)
+            tiff_case(f"tiff_rgb_12bit_{label}.tif", 24, tolerance=1, twin=name)
+
+    # Alpha beside grey and palette samples (unassociated), at 2, 4, 8 and
+    # 16 bits; the palette's colours from its 16-bit map.
+    for bits in (2, 4, 8, 16):
+        top = (1 << bits) - 1
+        levels = [[(x * 3 + y * 7) % (top + 1) for x in range(w)] for y in range(h)]
+        alphas = [[(a * top + 127) // 255 for a in row] for row in alpha]
+        rows = [[v for x in range(w) for v in (levels[y][x], alphas[y][x])] for y in range(h)]
+        name = f"tiff_grey_alpha_{bits}bit.tif"
+        write(name, tiff_bytes(w, h, 1, bits, 2, extra=2, pixel_rows=rows))
+        meant = b"".join(bytes([narrowed(levels[y][x], bits)] * 3 + [narrowed(alphas[y][x], bits)])
+                         for y in range(h) for x in range(w))
+        tiff_case(name, 32, (meant, w, h), tolerance=1 if bits == 16 else 0)
+        if bits == 16:
+            continue
+        palette = [((i * 73) % 256, (i * 151 + 40) % 256, (255 - i * 29) % 256) for i in range(top + 1)]
+        name = f"tiff_palette_alpha_{bits}bit.tif"
+        write(name, tiff_bytes(w, h, 3, bits, 2, extra=2, pixel_rows=rows,
+                               colormap=[tuple(c * 257 for c in p) for p in palette]))
+        meant = b"".join(bytes(palette[levels[y][x]]) + bytes([narrowed(alphas[y][x], bits)])
+                         for y in range(h) for x in range(w))
+        tiff_case(name, 32, (meant, w, h))
+    tiffcp("tiff_palette_alpha_4bit.tif", "tiff_palette_alpha_4bit_tiles.tif", "-c", "lzw", "-t", "-w", "16", "-l",
+           "16")
+    tiff_case("tiff_palette_alpha_4bit_tiles.tif", 32, twin="tiff_palette_alpha_4bit.tif")
+
+    # One-bit grey in CCITT Group 3 and 4 (fax) and with its bits stored
+    # lowest first.
+    for label, options in {"g3": ["-c", "g3"], "g4": ["-c", "g4"], "lsb_first": ["-f", "lsb2msb"]}.items():
+        tiffcp("tiff_grey_1bit_min_is_white.tif", f"tiff_grey_1bit_{label}.tif", *options)
+        tiff_case(f"tiff_grey_1bit_{label}.tif", 24, twin="tiff_grey_1bit_min_is_white.tif")
+
+    # Uncompressed tiles of small pictures, whose last tiles reach past the
+    # picture: libtiff refuses them unless it reads the file as mapped.
+    for source in ("tiff_rgb.tif", "tiff_grey_8bit_min_is_black.tif", "tiff_rgba_unassociated.tif",
+                   "tiff_grey_12bit_min_is_black.tif"):
+        name = source.replace(".tif", "_raw_tiles.tif")
+        tiffcp(source, name, "-c", "none", "-t", "-w", "16", "-l", "16")
+        tiff_case(name, 32 if "rgba" in source else 24, tolerance=1 if "12bit" in source else 0, twin=source)
+    tiffcp("tiff_rgb.tif", "tiff_rgb_raw_tiles_planar.tif", "-c", "none", "-p", "separate", "-t", "-w", "32", "-l",
+           "32")
+    tiff_case("tiff_rgb_raw_tiles_planar.tif", 24, twin="tiff_rgb.tif")
+
+    # CMYK of 16 bits (the RGBA reader takes 8 only), plain ink sum; and
+    # 8-bit CMYK as JPEG-in-TIFF in strips (libtiff's JPEG takes 8 or 12
+    # bits a sample, never 16).
+    cmyk = [[((x * 9) % 256, (y * 11) % 256, (x * y) % 256, (x + y) * 3 % 256) for x in range(w)] for y in range(h)]
+    rows = [[s * 256 + (x * 31) % 256 for x, inks in enumerate(row) for s in inks] for row in cmyk]
+    write("tiff_cmyk_16bit.tif", tiff_bytes(w, h, 5, 16, 4, ink_set=1, pixel_rows=rows))
+    meant = bytearray()
+    for row in rows:
+        for i in range(0, len(row), 4):
+            c, m, yy, k = row[i:i + 4]
+            meant += bytes(round((65535 - v) * (65535 - k) * 255 / 65535 ** 2) for v in (c, m, yy)) + b"\xff"
+    tiff_case("tiff_cmyk_16bit.tif", 24, (bytes(meant), w, h), tolerance=1)
+    tiffcp("tiff_cmyk.tif", "tiff_cmyk_jpeg.tif", "-c", "jpeg:90", "-r", "8")
+    tiff_case("tiff_cmyk_jpeg.tif", 24, tolerance=2)
+
+    # Read by libtiff's RGBA reader alone: YCbCr with chroma halved across
+    # (blocks of 2 x 1 luma samples and one of each chroma), uncompressed;
+    # references from tiff2rgba, checked against each pixel's luma with its
+    # block's chroma.
+    def ycc(c):
+        r, g, b = c
+        y = 0.299 * r + 0.587 * g + 0.114 * b
+        return (round(y), max(0, min(255, round((b - y) / 1.772 + 128))), max(0, min(255, round((r - y) / 1.402 + 128))))
+
+    def rgb_of(y, cb, cr):
+        return tuple(max(0, min(255, round(v))) for v in (
+            y + 1.402 * (cr - 128), y - 0.344136 * (cb - 128) - 0.714136 * (cr - 128), y + 1.772 * (cb - 128)))
+
+    blocks = []
+    meant = bytearray()
+    for y in range(h):
+        row, shown = [], []
+        for bx in range(0, w, 2):
+            pair = [ycc(colours[y][min(x, w - 1)]) for x in (bx, bx + 1)]
+            cb, cr = (pair[0][1] + pair[1][1]) // 2, (pair[0][2] + pair[1][2]) // 2
+            row += [pair[0][0], pair[1][0], cb, cr]
+            shown += [rgb_of(pair[i][0], cb, cr) for i in (0, 1) if bx + i < w]
+        blocks.append(row)
+        meant += b"".join(bytes(c) + b"\xff" for c in shown)
+    write("tiff_ycbcr_2x1.tif", tiff_bytes(w, h, 6, 8, 3, subsampling=(2, 1), rows_per_strip=4, pixel_rows=blocks))
+    tiff_case("tiff_ycbcr_2x1.tif", 24, (bytes(meant), w, h), tolerance=2, meant_tolerance=3,
+              through_libtiff_rgba=True)
+
+    # BigTIFF (8-byte offsets): strips, tiles, big-endian, an odd depth, an
+    # alpha beside a palette and a JPEG of YCbCr; each lossless one the twin
+    # of its classic TIFF.
+    for source, options, bits, tolerance in (
+            ("tiff_rgb.tif", [], 24, 0), ("tiff_rgb_lzw.tif", ["-c", "lzw", "-t", "-w", "16", "-l", "16"], 24, 0),
+            ("tiff_rgb_big_endian.tif", ["-B", "-c", "zip"], 24, 0), ("tiff_grey_12bit_min_is_black.tif", [], 24, 1),
+            ("tiff_palette_alpha_4bit.tif", ["-c", "packbits"], 32, 0), ("tiff_jpeg_ycbcr.tif", [], 24, 2)):
+        name = source.replace(".tif", "_bigtiff.tif")
+        tiffcp(source, name, "-8", *options)
+        with open(tiff_path(name), "rb") as f:
+            assert f.read(4) in (b"II+\0", b"MM\0+"), name
+        # tiffcp codes a JPEG's pixels anew.
+        tiff_case(name, bits, tolerance=tolerance, twin="-" if "jpeg" in source else source)
+
+    # Damaged: a BigTIFF cut short, and one whose first directory lies
+    # beyond its end.
+    with open(tiff_path("tiff_rgb_lzw_bigtiff.tif"), "rb") as f:
+        big = f.read()
+    broken("tiff_bigtiff_truncated.tif", big[:len(big) // 2])
+    broken("tiff_bigtiff_ifd_beyond_end.tif", big[:8] + struct.pack("<Q", 1 << 40) + big[16:])
 
 
 def make_tiff_suite():
@@ -1277,6 +1445,8 @@ def make_tiff_suite():
         tiff_case(name, 24, oriented(rgb, w, h, orientation))
     save("tiff_rgba_orientation_6.tif", tiff_bytes(w, h, 2, 8, 4, extra=2, orientation=6, pixel_rows=straight_rows))
     tiff_case("tiff_rgba_orientation_6.tif", 32, oriented(straight, w, h, 6))
+
+    make_tiff_depth_cases(w, h, colours, alpha)
 
     # Damaged files.
     with open(tiff_path("tiff_rgb_lzw.tif"), "rb") as f:
