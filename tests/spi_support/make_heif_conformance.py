@@ -557,7 +557,7 @@ def make_damaged(kind, data, coded):
     properties = coded.properties
     old = coded.property(b"ispe")
     for label, width, height in (("absurd", 0x7FFFFFFF, 0x7FFFFFFF), ("zero", 0, 64),
-                                 ("huge", 16000, 16000), ("beyond_side", 20000, 100)):
+                                 ("huge", 16000, 16000), ("beyond_side", 70000, 100)):
         broken(f"{kind}_{label}_size{suffix}", data.replace(old, ispe(width, height), 1))
     # The coded picture overwritten with noise, and cut to a handful of bytes.
     start = data.rindex(coded.data)
