@@ -57,8 +57,22 @@ heif_error NewDecoder(void** decoder)
     return DecoderSuccess();
 }
 
+// libde265 (Debian's, from 1.0.11-1+deb12u4) refuses a NAL unit shorter
+// than its 2-byte header with DE265_ERROR_INVALID_ARGUMENT and queues
+// nothing; its other refusal is memory that ran out.
+heif_error PushedUnit(de265_error pushed)
+{
+    if (de265_isOK(pushed))
+        return DecoderSuccess();
+    return pushed == DE265_ERROR_OUT_OF_MEMORY ? DecoderOutOfMemory() : UndecodableFrame();
+}
+
 // libheif hands over the parameter sets and then the picture's data, each a
-// run of NAL units behind 4-byte big-endian lengths.
+// run of NAL units behind 4-byte big-endian lengths. A unit of length 0
+// carries nothing: libheif's built-in decoder pushes it, takes no notice of
+// libde265's refusal and decodes the picture (so heif-convert shows such a
+// file), and here it is passed over. A unit of 1 byte libheif refuses itself
+// before any decoder sees the data.
 heif_error PushData(void* decoder, const void* data, std::size_t size)
 {
     de265_decoder_context* const context = static_cast<HevcDecoder*>(decoder)->context.Get();
@@ -72,8 +86,12 @@ heif_error PushData(void* decoder, const void* data, std::size_t size)
         at += 4;
         if (length > size - at || length > 0x7fffffffu)
             return {heif_error_Decoder_plugin_error, heif_suberror_End_of_data, kNoMessage};
-        if (!de265_isOK(de265_push_NAL(context, bytes + at, static_cast<int>(length), 0, nullptr)))
-            return DecoderOutOfMemory();
+        if (length > 0) {
+            const heif_error pushed =
+                PushedUnit(de265_push_NAL(context, bytes + at, static_cast<int>(length), 0, nullptr));
+            if (pushed.code != heif_error_Ok)
+                return pushed;
+        }
         at += length;
     }
     return DecoderSuccess();

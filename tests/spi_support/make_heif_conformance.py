@@ -289,6 +289,21 @@ def grid(tiles, columns, rows, width, height, brand):
     return heif_file(brand, items, 1, [(b"dimg", 1, [2 + i for i in range(len(coded))])])
 
 
+def with_empty_units(source, brand):
+    """The source's primary image with a NAL unit of length 0 after its
+    coded picture and another among its hvcC's parameter sets (the first
+    array's count raised by one): libheif hands both to the decoder."""
+    coded = Coded(source)
+    properties = []
+    for p in coded.properties:
+        if p[4:8] == b"hvcC":
+            first = 8 + 22 + 1  # after the box header, the fixed fields and the count of arrays
+            count = struct.unpack(">H", p[first + 1:first + 3])[0]
+            p = box(b"hvcC", p[8:first + 1] + struct.pack(">H", count + 1) + b"\0\0" + p[first + 3:])
+        properties.append(p)
+    return heif_file(brand, [(1, coded.item_type, properties, coded.data + b"\0\0\0\0")], 1)
+
+
 IROT_90 = box(b"irot", b"\x01")  # a quarter turn anticlockwise
 IMIR_VERTICAL = box(b"imir", b"\x00")  # mirrored about the vertical axis
 IMIR_HORIZONTAL = box(b"imir", b"\x01")
@@ -322,6 +337,10 @@ def make_heic_suite():
     heic_reference("heic_alpha.heic", 32)
     heic("heic_444.heic", plain, "-p", "chroma=444")
     heic_reference("heic_444.heic", 24)
+
+    # Empty NAL units, which libheif's own decoder passes over.
+    write("heic_empty_nal_units.heic", with_empty_units(base, b"heic"))
+    heic_reference("heic_empty_nal_units.heic", 24)
 
     write("heic_rotated.heic", transformed(base, b"heic", [IROT_90]))
     heic_reference("heic_rotated.heic", 24)
