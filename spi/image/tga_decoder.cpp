@@ -133,11 +133,13 @@ void PutPacked16(unsigned value, bool alpha, int channels, int red, int blue, un
 }
 
 // Where the picture's pixels go: `channels` bytes each, red at `red` and
-// blue at `blue` (0 and 2 for the stored picture, 2 and 0 for a DIB).
+// blue at `blue` (0 and 2 for the stored picture, 2 and 0 for a DIB, whose
+// rows are padded).
 struct OutputLayout {
     int channels;
     int red;
     int blue;
+    std::size_t padding;  // zero bytes after each row
 };
 
 // The table that an 8- or 16-bit pixel is looked up in, `entries` entries
@@ -229,6 +231,17 @@ struct RunReader {
     }
 };
 
+// Pixels of `IndexBytes` (little-endian) looked up in a table of `Channels`
+// bytes an entry; the sizes are fixed so that each copy is a few moves.
+template <int Channels, int IndexBytes>
+void LookUp(const unsigned char* table, const unsigned char* in, int width, unsigned char* out, std::ptrdiff_t step)
+{
+    for (int x = 0; x < width; ++x, in += IndexBytes, out += step) {
+        const std::size_t index = IndexBytes == 1 ? in[0] : ReadLe16(in);
+        std::memcpy(out, table + index * Channels, Channels);
+    }
+}
+
 // One stored row of `width` pixels into the output row `out`, from its
 // left end or (right to left) its right end.
 void ConvertRow(const TgaLayout& layout, const OutputLayout& output, const unsigned char* table,
@@ -275,21 +288,28 @@ void ConvertRow(const TgaLayout& layout, const OutputLayout& output, const unsig
         }
         return;
     case PixelKind::Lookup8:
-        for (int x = 0; x < width; ++x, out += step)
-            std::memcpy(out, table + static_cast<std::size_t>(in[x]) * channels, channels);
+        if (channels == 3)
+            LookUp<3, 1>(table, in, width, out, step);
+        else
+            LookUp<4, 1>(table, in, width, out, step);
         return;
     case PixelKind::Lookup16:
-        for (int x = 0; x < width; ++x, in += 2, out += step)
-            std::memcpy(out, table + static_cast<std::size_t>(ReadLe16(in)) * channels, channels);
+        if (channels == 3)
+            LookUp<3, 2>(table, in, width, out, step);
+        else
+            LookUp<4, 2>(table, in, width, out, step);
         return;
     }
 }
 
-// Every stored row in its place: output row y at out + y * stride (stride
-// negative for a DIB's bottom-up rows), the stored rows in the file's order
-// from its top or bottom edge.
+// Every stored row in its place: the picture's row y (from the top) at
+// out + y * stride (stride negative for a DIB's bottom-up rows), each row
+// written once `gate` (which may be none) lets it. Raw rows are written
+// from the picture's top down whatever the file's order, which is the
+// order in which the gate of a DIB's block lets them; run-length rows can
+// only come in the file's order.
 int DecodeRows(const unsigned char* data, std::size_t size, const TgaLayout& layout, const OutputLayout& output,
-               unsigned char* out, std::ptrdiff_t stride)
+               const WriteGate* gate, unsigned char* out, std::ptrdiff_t stride)
 {
     const std::size_t row_bytes = static_cast<std::size_t>(layout.width) * layout.pixel_bytes;
     if (!layout.run_length && row_bytes * layout.height > size - layout.pixels_at)
@@ -313,9 +333,13 @@ int DecodeRows(const unsigned char* data, std::size_t size, const TgaLayout& lay
     }
     TgaLayout converted = layout;
     converted.kind = kind;
+    const std::size_t written = static_cast<std::size_t>(layout.width) * output.channels;
     RunReader runs{data, size, layout.pixels_at, layout.pixel_bytes, 0, false, {}};
+    const bool bottom_up_runs = layout.run_length && !layout.top_to_bottom;
     int result = SusieSuccess;
-    for (int stored = 0; stored < layout.height; ++stored) {
+    for (int i = 0; i < layout.height; ++i) {
+        const int y = bottom_up_runs ? layout.height - 1 - i : i;
+        const int stored = layout.top_to_bottom ? y : layout.height - 1 - y;
         const unsigned char* in = data + layout.pixels_at + stored * row_bytes;
         if (layout.run_length) {
             if (!runs.Fill(run_row, layout.width)) {
@@ -324,8 +348,10 @@ int DecodeRows(const unsigned char* data, std::size_t size, const TgaLayout& lay
             }
             in = run_row;
         }
-        const int y = layout.top_to_bottom ? stored : layout.height - 1 - stored;
-        ConvertRow(converted, output, table, in, layout.width, out + y * stride);
+        unsigned char* const row = out + y * stride;
+        PassWriteGate(gate, row);
+        ConvertRow(converted, output, table, in, layout.width, row);
+        std::memset(row + written, 0, output.padding);
     }
     std::free(run_row);
     std::free(table);
@@ -398,8 +424,8 @@ int DecodeTga(const unsigned char* data, std::size_t size, const ProgressHook*, 
     unsigned char* pixels = AllocatePixels(layout.width, layout.height, layout.channels);
     if (pixels == nullptr)
         return SusieOutOfMemory;
-    const OutputLayout output{layout.channels, 0, 2};
-    result = DecodeRows(data, size, layout, output, pixels,
+    const OutputLayout output{layout.channels, 0, 2, 0};
+    result = DecodeRows(data, size, layout, output, nullptr, pixels,
                         static_cast<std::ptrdiff_t>(layout.width) * layout.channels);
     if (result != SusieSuccess) {
         std::free(pixels);
@@ -418,12 +444,8 @@ int DecodeTgaToDib(const unsigned char* data, std::size_t size, bool, const Prog
         return result;
     if (layout.width != width || layout.height != height || layout.has_alpha || !PixelsFit(layout, size))
         return SusieBrokenData;
-    PassWriteGate(gate, bits);
-    const OutputLayout output{3, 2, 0};
-    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(stride);
-    const int decoded = DecodeRows(data, size, layout, output, bits + (height - 1) * step, -step);
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
-    for (int y = 0; y < height && stride > row_bytes; ++y)
-        std::memset(bits + y * stride + row_bytes, 0, stride - row_bytes);
-    return decoded;
+    const OutputLayout output{3, 2, 0, stride - row_bytes};
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(stride);
+    return DecodeRows(data, size, layout, output, gate, bits + (height - 1) * step, -step);
 }
