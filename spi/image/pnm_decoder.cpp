@@ -244,8 +244,7 @@ int ReadPnmHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return SusieSuccess;
 }
 
-int DecodePnm(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile*,
-              StoredPicture* picture)
+int DecodePnm(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile*, StoredPicture* picture)
 {
     PnmLayout layout;
     int result = ReadLayout(data, size, &layout);

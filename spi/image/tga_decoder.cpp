@@ -370,8 +370,8 @@ bool BeyondLimits(const TgaLayout& layout)
 bool PixelsFit(const TgaLayout& layout, std::size_t size)
 {
     const std::size_t pixels = static_cast<std::size_t>(layout.width) * layout.height;
-    const std::size_t fewest = layout.run_length ? (pixels + 127) / 128 * (1 + layout.pixel_bytes)
-                                                 : pixels * layout.pixel_bytes;
+    const std::size_t fewest =
+        layout.run_length ? (pixels + 127) / 128 * (1 + layout.pixel_bytes) : pixels * layout.pixel_bytes;
     return fewest <= size - layout.pixels_at;
 }
 
@@ -410,8 +410,7 @@ int ReadTgaHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return SusieSuccess;
 }
 
-int DecodeTga(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile*,
-              StoredPicture* picture)
+int DecodeTga(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile*, StoredPicture* picture)
 {
     TgaLayout layout;
     int result = ReadLayout(data, size, &layout);
