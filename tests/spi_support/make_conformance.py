@@ -20,7 +20,12 @@ misreads. WebP files are made by cwebp, img2webp and webpmux; dwebp reads
 the reference (an animation's first frame as webpmux takes it out). JPEG XL
 files are made by cjxl (lossy, lossless, alpha, grey, JPEGs stored
 losslessly with every EXIF orientation); their reference is djxl, libjxl's
-own decoder.
+own decoder. TGA files (every type, depth, map entry size and origin, raw
+and with run-length packets that cross rows) and PNM files (P1 to P6,
+plain and binary, maxvals from 1 to 65535, comments) are written here; the
+picture each one is meant to show is checked against Pillow and ImageMagick
+(or the one of them that reads the file), and the first one's reading is
+the reference.
 
 FOLDER/manifest.txt lists one case a line:
     picture NAME WIDTH HEIGHT BITS TOLERANCE HIDDEN TWIN
