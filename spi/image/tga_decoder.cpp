@@ -115,7 +115,8 @@ int ReadLayout(const unsigned char* data, std::size_t size, TgaLayout* layout)
     return SusieSuccess;
 }
 
-// 5 bits as the references widen them.
+// 5 bits widened as Pillow and ImageMagick widen them (255 / 31, rounded
+// down).
 unsigned char Widen5(unsigned value)
 {
     return static_cast<unsigned char>(value * 255 / 31);
