@@ -183,9 +183,18 @@ unsigned char* BuildTable(const unsigned char* data, const TgaLayout& layout, co
     return table;
 }
 
+// Copies `count` pixels of `Bytes` bytes, each the same one.
+template <int Bytes>
+void Repeat(const unsigned char* pixel, int count, unsigned char* out)
+{
+    for (int i = 0; i < count; ++i, out += Bytes)
+        std::memcpy(out, pixel, Bytes);
+}
+
 // The run-length packets: a byte whose top bit says run (one pixel, repeated)
 // or raw (pixels as they are), its low seven bits the count less one. A
-// packet may go on into the next row, as writers make them.
+// packet may go on into the next row, as writers make them. A copy of the
+// reader at a row's start reads that row again.
 struct RunReader {
     const unsigned char* data;
     std::size_t size;
@@ -193,10 +202,11 @@ struct RunReader {
     int pixel_bytes;
     unsigned left;  // pixels the current packet still holds
     bool repeat;
-    unsigned char pixel[4];
+    std::size_t pixel_at;  // the repeated pixel's bytes
 
-    // The next `count` stored pixels into `row`; false when the data ends.
-    bool Fill(unsigned char* row, int count)
+    // Steps over the next `count` stored pixels, into `row` unless it is
+    // none; false when the data ends first.
+    bool Take(unsigned char* row, int count)
     {
         const std::size_t bytes = static_cast<std::size_t>(pixel_bytes);
         while (count > 0) {
@@ -209,28 +219,66 @@ struct RunReader {
                 if (repeat) {
                     if (size - at < bytes)
                         return false;
-                    std::memcpy(pixel, data + at, bytes);
+                    pixel_at = at;
                     at += bytes;
                 }
             }
             const int taken = static_cast<int>(left) < count ? static_cast<int>(left) : count;
             const std::size_t span = static_cast<std::size_t>(taken) * bytes;
             if (repeat) {
-                for (int i = 0; i < taken; ++i, row += bytes)
-                    std::memcpy(row, pixel, bytes);
+                if (row != nullptr)
+                    RepeatPixel(data + pixel_at, taken, row);
             } else {
                 if (size - at < span)
                     return false;
-                std::memcpy(row, data + at, span);
+                if (row != nullptr)
+                    std::memcpy(row, data + at, span);
                 at += span;
-                row += span;
             }
+            if (row != nullptr)
+                row += span;
             left -= static_cast<unsigned>(taken);
             count -= taken;
         }
         return true;
     }
+
+    void RepeatPixel(const unsigned char* pixel, int count, unsigned char* out) const
+    {
+        switch (pixel_bytes) {
+        case 1:
+            std::memset(out, *pixel, static_cast<std::size_t>(count));
+            return;
+        case 2:
+            Repeat<2>(pixel, count, out);
+            return;
+        case 3:
+            Repeat<3>(pixel, count, out);
+            return;
+        default:
+            Repeat<4>(pixel, count, out);
+            return;
+        }
+    }
 };
+
+// Where each stored row's packets begin: the whole stream is walked once
+// (which also finds a stream that ends early before any row is written), so
+// that the rows can then be unpacked in any order. None when memory runs
+// out; `complete` false when the data ends before the last pixel.
+RunReader* FindRowStarts(const unsigned char* data, std::size_t size, const TgaLayout& layout, bool* complete)
+{
+    RunReader* starts = static_cast<RunReader*>(std::malloc(sizeof(RunReader) * layout.height));
+    if (starts == nullptr)
+        return nullptr;
+    RunReader runs{data, size, layout.pixels_at, layout.pixel_bytes, 0, false, 0};
+    *complete = true;
+    for (int row = 0; row < layout.height && *complete; ++row) {
+        starts[row] = runs;
+        *complete = runs.Take(nullptr, layout.width);
+    }
+    return starts;
+}
 
 // Pixels of `IndexBytes` (little-endian) looked up in a table of `Channels`
 // bytes an entry; the sizes are fixed so that each copy is a few moves.
@@ -305,10 +353,9 @@ void ConvertRow(const TgaLayout& layout, const OutputLayout& output, const unsig
 
 // Every stored row in its place: the picture's row y (from the top) at
 // out + y * stride (stride negative for a DIB's bottom-up rows), each row
-// written once `gate` (which may be none) lets it. Raw rows are written
+// written once `gate` (which may be none) lets it. The rows are written
 // from the picture's top down whatever the file's order, which is the
-// order in which the gate of a DIB's block lets them; run-length rows can
-// only come in the file's order.
+// order in which the gate of a DIB's block lets them.
 int DecodeRows(const unsigned char* data, std::size_t size, const TgaLayout& layout, const OutputLayout& output,
                const WriteGate* gate, unsigned char* out, std::ptrdiff_t stride)
 {
@@ -334,29 +381,38 @@ int DecodeRows(const unsigned char* data, std::size_t size, const TgaLayout& lay
     }
     TgaLayout converted = layout;
     converted.kind = kind;
+    RunReader* starts = nullptr;
+    if (layout.run_length) {
+        bool complete = false;
+        starts = FindRowStarts(data, size, layout, &complete);
+        if (starts == nullptr || !complete) {
+            const int result = starts == nullptr ? SusieOutOfMemory : SusieBrokenData;
+            std::free(starts);
+            std::free(run_row);
+            std::free(table);
+            return result;
+        }
+    }
     const std::size_t written = static_cast<std::size_t>(layout.width) * output.channels;
-    RunReader runs{data, size, layout.pixels_at, layout.pixel_bytes, 0, false, {}};
-    const bool bottom_up_runs = layout.run_length && !layout.top_to_bottom;
-    int result = SusieSuccess;
-    for (int i = 0; i < layout.height; ++i) {
-        const int y = bottom_up_runs ? layout.height - 1 - i : i;
+    for (int y = 0; y < layout.height; ++y) {
         const int stored = layout.top_to_bottom ? y : layout.height - 1 - y;
-        const unsigned char* in = data + layout.pixels_at + stored * row_bytes;
+        const unsigned char* in = run_row;
         if (layout.run_length) {
-            if (!runs.Fill(run_row, layout.width)) {
-                result = SusieBrokenData;
-                break;
-            }
-            in = run_row;
+            // The walk above has read these packets once, so they hold.
+            RunReader runs = starts[stored];
+            runs.Take(run_row, layout.width);
+        } else {
+            in = data + layout.pixels_at + stored * row_bytes;
         }
         unsigned char* const row = out + y * stride;
         PassWriteGate(gate, row);
         ConvertRow(converted, output, table, in, layout.width, row);
         std::memset(row + written, 0, output.padding);
     }
+    std::free(starts);
     std::free(run_row);
     std::free(table);
-    return result;
+    return SusieSuccess;
 }
 
 bool BeyondLimits(const TgaLayout& layout)
