@@ -9,6 +9,8 @@
 #   TIFF (LZW)    against libtiff's tiffcp, writing the picture uncompressed
 #   WebP (lossy)  against libwebp's dwebp -ppm
 #   PSD (RLE)     against Pillow's PSD decoder, in one Python process
+#   TGA           against Pillow's decode (Image.open and load), timed in
+#                 Python
 # Goal: a ratio of at most 1.3 for each. MOSSFERN_BENCH_QUICK=1 decodes an
 # 800 x 600 photo twice each.
 set -eu
@@ -92,3 +94,36 @@ awk -v spi="${result%% *}" -v native="$best_pillow" -v size="${result#* }" -v ru
   printf "PSD (PackBits) %s decode, best of %d: mossfern_image.spi under Wine %.1f ms, Pillow natively %.1f ms\n", size, runs, spi, native / 1000
   printf "ratio spi/pillow: %.2f (goal <= 1.3)\n", spi / (native / 1000)
 }'
+
+# TGA against Pillow's own decode of the same file, natively: only Pillow's
+# Image.open and load are timed, best of `runs`, in one Python process (its
+# start-up is no part of a decode). The file is the photo as Pillow writes a
+# TGA: 24 bits, raw, rows bottom-up.
+tga_against_pillow() {
+  tga="$work/photo_$size.tga"
+  [ -s "$tga" ] || /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
+    "$photo" "$tga"
+  best_pillow=$(/usr/bin/python3 - "$tga" "$runs" <<'PYTHON'
+import sys
+import time
+from PIL import Image
+
+best = None
+for _ in range(int(sys.argv[2])):
+    start = time.perf_counter()
+    with Image.open(sys.argv[1]) as image:
+        image.load()
+    elapsed = time.perf_counter() - start
+    best = elapsed if best is None else min(best, elapsed)
+print(int(best * 1e6))
+PYTHON
+)
+  result=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" \
+    "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$tga")" $runs | tr -d '\r')
+  awk -v spi="${result%% *}" -v native="$best_pillow" -v size="${result#* }" -v runs="$runs" 'BEGIN {
+    native_ms = native / 1000
+    printf "TGA %s decode, best of %d: mossfern_image.spi under Wine %.1f ms, Pillow natively %.1f ms\n", size, runs, spi, native_ms
+    printf "ratio spi/pillow: %.2f (goal <= 1.3)\n", spi / native_ms
+  }'
+}
+tga_against_pillow

@@ -1,9 +1,9 @@
 // A bundled plug-in's road from the bytes of a picture file to the DIB it
 // hands over, and on into the saver's conversion: the header read, the
 // decode (for the image plug-in libjpeg-turbo, libpng, giflib, libtiff,
-// libwebp, libjxl, the PSD reader and stb_image; for the HEIF plug-in, in
-// heif_picture_decoder, libheif over libde265 and dav1d; all built with the
-// fuzz flags), the upright walk and the DIB writer, then
+// libwebp, libjxl, the PSD, TGA and PNM readers and stb_image; for the HEIF
+// plug-in, in heif_picture_decoder, libheif over libde265 and dav1d; all
+// built with the fuzz flags), the upright walk and the DIB writer, then
 // ConvertDibToImage32 with the sizes of both blocks, and the decode straight
 // into a DIB against the writer's.
 // The file and both DIB blocks are heap blocks of exactly their size, so a

@@ -5,9 +5,11 @@
 #include "spi/image/jpeg_decoder.h"
 #include "spi/image/jxl_decoder.h"
 #include "spi/image/png_decoder.h"
+#include "spi/image/pnm_decoder.h"
 #include "spi/image/psd_decoder.h"
 #include "spi/image/stb_decoder.h"
 #include "spi/image/stb_signatures.h"
+#include "spi/image/tga_decoder.h"
 #include "spi/image/tiff_decoder.h"
 #include "spi/image/webp_decoder.h"
 
@@ -26,9 +28,10 @@ const PictureFormat kFormats[] = {
     {SniffPng, ReadPngHeader, DecodePng, nullptr, "*.png", "PNG file"},
     {SniffGif, ReadGifHeader, DecodeGif, nullptr, "*.gif", "GIF file (first frame)"},
     {SniffBmp, ReadStbHeader, DecodeWithStb, nullptr, "*.bmp;*.dib", "Windows bitmap"},
-    {SniffTga, ReadStbHeader, DecodeWithStb, nullptr, "*.tga", "TGA file"},
+    {SniffTga, ReadTgaHeader, DecodeTga, DecodeTgaToDib, "*.tga", "TGA file"},
     {SniffPsd, ReadPsdHeader, DecodePsd, nullptr, "*.psd", "Photoshop file (composite)"},
-    {SniffPnm, ReadStbHeader, DecodeWithStb, nullptr, "*.pnm;*.ppm;*.pgm", "Portable anymap (binary)"},
+    {SniffPnm, ReadPnmHeader, DecodePnm, nullptr, "*.pnm;*.ppm;*.pgm;*.pbm",
+     "Portable anymap (PBM, PGM, PPM; plain and binary)"},
     {SniffTiff, ReadTiffHeader, DecodeTiff, DecodeTiffToDib, "*.tif;*.tiff", "TIFF file (first page)"},
     {SniffWebp, ReadWebpHeader, DecodeWebp, DecodeWebpToDib, "*.webp", "WebP file (first frame)"},
     {SniffJxl, ReadJxlHeader, DecodeJxl, DecodeJxlToDib, "*.jxl", "JPEG XL file"},

@@ -71,23 +71,6 @@ int FailureResult()
     return reason != nullptr && std::strcmp(reason, "outofmem") == 0 ? SusieOutOfMemory : SusieBrokenData;
 }
 
-// A 16-bit PNM file holds big-endian samples, which stb_image keeps as they
-// are but then reads as its own, little-endian words when it narrows them to
-// 8 bits, so it would take each sample's low byte. Loaded as 16 bits, each
-// sample's first byte in memory is its high byte, and the samples are
-// narrowed here, in place, front to back.
-unsigned char* LoadPnm16(const stbi_io_callbacks* callbacks, ByteSource* source, int* width, int* height, int* channels)
-{
-    stbi_us* samples = stbi_load_16_from_callbacks(callbacks, source, width, height, channels, 0);
-    if (samples == nullptr)
-        return nullptr;
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(samples);
-    const std::size_t count = static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height) * *channels;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = bytes[2 * i];
-    return bytes;
-}
-
 }  // namespace
 
 int ReadStbHeader(const unsigned char* data, std::size_t size, StoredHeader* header)
@@ -112,12 +95,9 @@ int DecodeWithStb(const unsigned char* data, std::size_t size, const ProgressHoo
     int width = 0;
     int height = 0;
     int channels = 0;
-    // The pixels come in the file's own channels: stb_image's conversion to
-    // another count reads past its block for 16-bit PNM files, and the DIB
-    // writer takes any count.
-    const bool pnm16 = stbi_is_16_bit_from_memory(data, static_cast<int>(size)) != 0;
-    unsigned char* pixels = pnm16 ? LoadPnm16(&callbacks, &source, &width, &height, &channels)
-                                  : stbi_load_from_callbacks(&callbacks, &source, &width, &height, &channels, 0);
+    // The pixels come in the file's own channels, which the DIB writer takes
+    // in any count.
+    unsigned char* pixels = stbi_load_from_callbacks(&callbacks, &source, &width, &height, &channels, 0);
     if (pixels == nullptr)
         return FailureResult();
     if (source.ran_out) {

@@ -6,16 +6,15 @@
 
 #include <cstddef>
 
-// BMP, TGA and binary PNM through stb_image, the formats for which no
-// reference library is at hand. The pixels come in the file's own channels;
-// 16-bit PNM samples keep their high byte.
+// BMP through stb_image, a format for which no reference library is at
+// hand. The pixels come in the file's own channels.
 
 // 0, or 3 for a header stb_image refuses, 4 for a side beyond its limit.
 int ReadStbHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels; 3 for data that is broken or ends early, 4 when memory
-// runs out. The hook is told only at the end, by the caller. The profiles
-// these formats may carry (a BMP's version-5 header) are not read:
+// runs out. The hook is told only at the end, by the caller. The profile a
+// BMP's version-5 header may carry is not read:
 // `profile` stays as it is.
 int DecodeWithStb(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
                   StoredPicture* picture);

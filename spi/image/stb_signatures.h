@@ -3,18 +3,11 @@
 
 #include <cstddef>
 
-// How the formats that stb_image decodes (spi/image/stb_decoder.h) are known by
-// their first bytes. Each reads no byte at or beyond data + size.
+// How the format that stb_image decodes (spi/image/stb_decoder.h) is known by
+// its first bytes. Reads no byte at or beyond data + size.
 
 // "BM", then the 14-byte file header; at 14 the size of the info header,
 // which tells the header versions apart: 12 (OS/2), 40, 56, 108, 124.
 bool SniffBmp(const unsigned char* data, std::size_t size);
-
-// The binary grey map "P5" and pixel map "P6", followed by white space.
-bool SniffPnm(const unsigned char* data, std::size_t size);
-
-// A TGA file has no signature, so its 18-byte header must be consistent
-// (its fields are listed beside the check).
-bool SniffTga(const unsigned char* data, std::size_t size);
 
 #endif

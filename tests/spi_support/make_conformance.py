@@ -23,6 +23,12 @@ losslessly with every EXIF orientation); their reference is djxl, libjxl's
 own decoder. PSD files are written here in every colour mode and depth, raw
 and PackBits, and by ImageMagick; ImageMagick reads the reference, or Pillow
 where ImageMagick 6 refuses the file (see make_psd_suite).
+TGA files (every type, depth, map entry size and origin, raw
+and with run-length packets that cross rows) and PNM files (P1 to P6,
+plain and binary, maxvals from 1 to 65535, comments) are written here; the
+picture each one is meant to show is checked against Pillow and ImageMagick
+(or the one of them that reads the file), and the first one's reading is
+the reference.
 
 FOLDER/manifest.txt lists one case a line:
     picture NAME WIDTH HEIGHT BITS TOLERANCE HIDDEN TWIN
@@ -2083,6 +2089,327 @@ def make_psd_suite():
         picture("psd_fourth_channel_no_alpha.psd", image.width, image.height, 24, image.convert("RGBA").tobytes())
 
 
+# ---------------------------------------------------------------- TGA
+
+TGA_WIDTH, TGA_HEIGHT = 13, 7
+
+
+def tga_colour(x, y):
+    return ((x * 19 + y * 7) % 256, (x * 5 + y * 37 + 40) % 256, (255 - x * 11 - y * 13) % 256,
+            (x * 23 + y * 41 + 3) % 256)
+
+
+def tga_rle(pixels):
+    """Run-length packets over the whole pixel stream, so that runs and raw
+    packets cross rows as writers make them: runs of two or more, raw
+    stretches between them, neither longer than 128."""
+    out = bytearray()
+    i = 0
+    while i < len(pixels):
+        run = 1
+        while i + run < len(pixels) and run < 128 and pixels[i + run] == pixels[i]:
+            run += 1
+        if run >= 2:
+            out += bytes([0x80 | (run - 1)]) + pixels[i]
+            i += run
+            continue
+        start = i
+        while i < len(pixels) and i - start < 128 and (i + 1 >= len(pixels) or pixels[i + 1] != pixels[i]):
+            i += 1
+        if i == start:
+            i += 1
+        out += bytes([i - start - 1]) + b"".join(pixels[start:i])
+    return bytes(out)
+
+
+def tga_bytes(width, height, image_type, bits, descriptor, stored, colour_map=b"", map_first=0, map_length=0,
+              map_bits=0, image_id=b"", footer=b""):
+    """`stored` lists each pixel's bytes in the file's order; type + 8 codes
+    them as runs."""
+    header = struct.pack("<BBBHHBHHHHBB", len(image_id), 1 if colour_map else 0, image_type, map_first, map_length,
+                         map_bits, 0, 0, width, height, bits, descriptor)
+    pixels = tga_rle(stored) if image_type & 8 else b"".join(stored)
+    return header + image_id + colour_map + pixels + footer
+
+
+def packed16(r, g, b, a):
+    return (0x8000 if a >= 128 else 0) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3
+
+
+def widen5(v):
+    return v * 255 // 31
+
+
+def tga_stored(width, height, descriptor, shown):
+    """The shown pixels (top-down, left to right) in the order a file of that
+    origin stores them: bit 5 top to bottom, bit 4 right to left."""
+    rows = range(height) if descriptor & 0x20 else range(height - 1, -1, -1)
+    columns = range(width - 1, -1, -1) if descriptor & 0x10 else range(width)
+    return [shown[y * width + x] for y in rows for x in columns]
+
+
+def magick_tga_rgba(path):
+    """ImageMagick 6 keeps a TGA's rows as stored and labels their origin;
+    -auto-orient turns them by the label."""
+    return subprocess.run(["convert", path, "-auto-orient", "-depth", "8", "rgba:-"], check=True,
+                          capture_output=True).stdout
+
+
+def make_tga(name, image_type, bits, descriptor=0, map_bits=0, runs=False, blocky=False,
+             readers=("pillow", "magick"), footer=False):
+    """One TGA of every kind: the pixels meant (RGBA) are worked out here,
+    the file written, and each reader named must read exactly them; the
+    first one's reading is the reference. Pillow honours all four origins;
+    ImageMagick reads what Pillow does not (15-bit pixels and map entries,
+    32-bit maps, 16-bit alpha)."""
+    width, height = TGA_WIDTH, TGA_HEIGHT
+    if runs:
+        image_type |= 8
+
+    def colour(x, y):
+        # Blocky pictures repeat pixels, so that runs form and cross rows.
+        return tga_colour(x // 5 if blocky else x, y // 2 if blocky else y)
+
+    shown_rgba = []
+    shown_stored = []
+    colour_map = b""
+    map_first = map_length = 0
+    see_through = False
+    kind = image_type & 7
+    if kind == 1:
+        map_first, map_length = 5, 40
+        entries = [tga_colour(i, i * 3) for i in range(map_length)]
+        entry_bytes = []
+        for r, g, b, a in entries:
+            if map_bits in (15, 16):
+                entry_bytes.append(struct.pack("<H", packed16(r, g, b, a)))
+            elif map_bits == 24:
+                entry_bytes.append(bytes([b, g, r]))
+            else:
+                entry_bytes.append(bytes([b, g, r, a]))
+        colour_map = b"".join(entry_bytes)
+        see_through = map_bits == 32
+        for y in range(height):
+            for x in range(width):
+                index = map_first + (x // 5 if blocky else x + 2 * y) % map_length
+                shown_stored.append(bytes([index]))
+                r, g, b, a = entries[index - map_first]
+                if map_bits in (15, 16):
+                    v = packed16(r, g, b, a)
+                    r, g, b, a = widen5(v >> 10 & 31), widen5(v >> 5 & 31), widen5(v & 31), 255
+                elif map_bits == 24:
+                    a = 255
+                shown_rgba.append(bytes([r, g, b, a]))
+        bits = 8
+    else:
+        for y in range(height):
+            for x in range(width):
+                r, g, b, a = colour(x, y)
+                if kind == 3:
+                    if bits == 8:
+                        shown_stored.append(bytes([r]))
+                        shown_rgba.append(bytes([r, r, r, 255]))
+                    else:
+                        shown_stored.append(bytes([r, a]))
+                        shown_rgba.append(bytes([r, r, r, a]))
+                elif bits in (15, 16):
+                    v = packed16(r, g, b, a)
+                    shown_stored.append(struct.pack("<H", v))
+                    alpha = 255 if bits == 15 or not descriptor & 0x0F or v & 0x8000 else 0
+                    shown_rgba.append(bytes([widen5(v >> 10 & 31), widen5(v >> 5 & 31), widen5(v & 31), alpha]))
+                elif bits == 24:
+                    shown_stored.append(bytes([b, g, r]))
+                    shown_rgba.append(bytes([r, g, b, 255]))
+                else:
+                    shown_stored.append(bytes([b, g, r, a]))
+                    shown_rgba.append(bytes([r, g, b, a]))
+        see_through = (kind == 3 and bits == 16) or bits == 32 or (bits == 16 and descriptor & 0x0F != 0)
+    stored = tga_stored(width, height, descriptor, shown_stored)
+    tail = b""
+    if footer:
+        # A version 2 footer whose extension area says the alpha is not real
+        # (attribute type 0); neither reference heeds it.
+        extension = bytearray(495)
+        struct.pack_into("<H", extension, 0, 495)
+        tail = bytes(extension)
+    data = tga_bytes(width, height, image_type, bits, descriptor, stored, colour_map, map_first, map_length, map_bits,
+                     image_id=b"made by hand")
+    if footer:
+        data += tail + struct.pack("<II", len(data), 0) + b"TRUEVISION-XFILE.\0"
+    write(name, data)
+    intended = b"".join(shown_rgba)
+    path = os.path.join(folder, name)
+    readings = {"pillow": lambda: pillow_rgba(path)[0], "magick": lambda: magick_tga_rgba(path)}
+    reference = None
+    for reader in readers:
+        reading = readings[reader]()
+        assert reading == intended, f"{name}: {reader} reads another picture than the one written"
+        reference = reference or reading
+    picture(name, width, height, 32 if see_through else 24, reference)
+    return data
+
+
+def make_tga_suite():
+    origins = {"bottom_left": 0, "bottom_right": 0x10, "top_left": 0x20, "top_right": 0x30}
+    for origin, descriptor in origins.items():
+        readers = ("pillow", "magick")
+        for runs in (False, True):
+            make_tga(f"tga_24bit_{origin}{'_rle' if runs else ''}.tga", 2, 24, descriptor, runs=runs,
+                     blocky=runs, readers=readers)
+        make_tga(f"tga_32bit_{origin}_rle.tga", 2, 32, descriptor | 8, runs=True, blocky=True, readers=readers)
+        make_tga(f"tga_grey_{origin}_rle.tga", 3, 8, descriptor, runs=True, blocky=True, readers=readers)
+        make_tga(f"tga_mapped_{origin}_rle.tga", 1, 8, descriptor, map_bits=24, runs=True, blocky=True,
+                 readers=readers)
+    whole = None
+    for runs in (False, True):
+        suffix = "_rle" if runs else ""
+        whole = make_tga(f"tga_32bit{suffix}.tga", 2, 32, 8, runs=runs, blocky=runs)
+        # The descriptor counts no alpha bits: both references keep the alpha.
+        make_tga(f"tga_32bit_no_alpha_bits{suffix}.tga", 2, 32, 0, runs=runs, blocky=runs)
+        make_tga(f"tga_16bit{suffix}.tga", 2, 16, 0, runs=runs, blocky=runs)
+        make_tga(f"tga_16bit_alpha_bit{suffix}.tga", 2, 16, 1, runs=runs, blocky=runs, readers=("magick",))
+        make_tga(f"tga_15bit{suffix}.tga", 2, 15, 0, runs=runs, blocky=runs, readers=("magick",))
+        make_tga(f"tga_grey{suffix}.tga", 3, 8, 0, runs=runs, blocky=runs)
+        # Grey and alpha, as Pillow reads it (ImageMagick takes the two bytes
+        # as one 16-bit grey sample).
+        make_tga(f"tga_grey_alpha{suffix}.tga", 3, 16, 8, runs=runs, blocky=runs, readers=("pillow",))
+        make_tga(f"tga_mapped_24bit{suffix}.tga", 1, 8, 0, map_bits=24, runs=runs, blocky=runs)
+        make_tga(f"tga_mapped_16bit{suffix}.tga", 1, 8, 0, map_bits=16, runs=runs, blocky=runs)
+        make_tga(f"tga_mapped_15bit{suffix}.tga", 1, 8, 0, map_bits=15, runs=runs, blocky=runs, readers=("magick",))
+        make_tga(f"tga_mapped_32bit{suffix}.tga", 1, 8, 8, map_bits=32, runs=runs, blocky=runs,
+                 readers=("magick",))
+    make_tga("tga_32bit_footer_says_no_alpha.tga", 2, 32, 8, footer=True)
+
+    broken("tga_truncated.tga", whole[:len(whole) * 2 // 3])
+    rle = open(os.path.join(folder, "tga_24bit_bottom_left_rle.tga"), "rb").read()
+    broken("tga_rle_truncated.tga", rle[:len(rle) - 5])
+    # A run whose count goes past the picture's last pixel.
+    broken("tga_rle_run_past_end.tga", tga_bytes(4, 2, 10, 24, 0, []) + b"\xff\x01\x02\x03")
+    # Indices past the map's 3 entries and below its first.
+    indices = [bytes([i % 12]) for i in range(TGA_WIDTH * TGA_HEIGHT)]
+    broken("tga_index_past_map.tga", tga_bytes(TGA_WIDTH, TGA_HEIGHT, 1, 8, 0, indices, bytes(range(9)), 4, 3, 24))
+    # 65535 x 65535 over a few bytes.
+    broken("tga_huge_sides.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 65535, 65535, 24, 0) + b"\0" * 30)
+
+
+# ---------------------------------------------------------------- PNM
+
+PNM_WIDTH, PNM_HEIGHT = 11, 5
+
+
+def pnm_sample(x, y, c, maxval):
+    return (x * 37 + y * 101 + c * 59 + (x * y) % 5) * (maxval // 30 + 1) % (maxval + 1)
+
+
+def narrowed(value, maxval):
+    return (min(value, maxval) * 255 + maxval // 2) // maxval
+
+
+def pillow_pnm_grey_or_rgb(path):
+    """Pillow's reading as 8-bit RGB: 16-bit grey maps come as its mode I,
+    scaled to 65535, and are narrowed with rounding."""
+    with Image.open(path) as image:
+        if image.mode == "I":
+            grey = bytes((v * 255 + 32767) // 65535 for v in image.getdata())
+            return b"".join(bytes([g, g, g]) for g in grey)
+        return image.convert("RGB").tobytes()
+
+
+def magick_pnm_rgb(path):
+    out = subprocess.run(["convert", path, "-endian", "MSB", "-depth", "16", "rgb:-"], check=True,
+                         capture_output=True).stdout
+    return bytes(((out[i] << 8 | out[i + 1]) * 255 + 32767) // 65535 for i in range(0, len(out), 2))
+
+
+def close(a, b):
+    return len(a) == len(b) and all(abs(p - q) <= 1 for p, q in zip(a, b))
+
+
+def pnm_case(name, data, intended, readers=("pillow", "magick")):
+    """Each reader named must read the picture meant within 1 level (both
+    scale maxvals to 16 bits on their way); the first one's reading, as
+    RGBA, is the reference."""
+    write(name, data)
+    path = os.path.join(folder, name)
+    readings = {"pillow": lambda: pillow_pnm_grey_or_rgb(path), "magick": lambda: magick_pnm_rgb(path)}
+    reference = None
+    for reader in readers:
+        reading = readings[reader]()
+        assert close(reading, intended), f"{name}: {reader} reads another picture than the one written"
+        reference = reference or reading
+    rgba = b"".join(reference[i:i + 3] + b"\xff" for i in range(0, len(reference), 3))
+    picture(name, PNM_WIDTH, PNM_HEIGHT, 24, rgba, tolerance=1)
+    return data
+
+
+def make_pnm(name, kind, maxval=255, header=None, over=False, readers=("pillow", "magick")):
+    """A PNM of `kind` (1 to 6) with samples up to maxval (past it when
+    `over`), its header as given (a format string of width, height and
+    maxval) or the plain one."""
+    width, height = PNM_WIDTH, PNM_HEIGHT
+    channels = 3 if kind in (3, 6) else 1
+    bitmap = kind in (1, 4)
+    top = 1 if bitmap else maxval
+    samples = [[pnm_sample(x, y, c, top) for x in range(width) for c in range(channels)] for y in range(height)]
+    if over:
+        samples[1][2] = maxval + 1
+        samples[2][3] = maxval * 3 + 7 if kind in (2, 3) or maxval > 255 else 255
+    if header is None:
+        header = "P{kind}\n{width} {height}\n" + ("" if bitmap else "{maxval}\n")
+    data = header.format(kind=kind, width=width, height=height, maxval=maxval).encode()
+    if kind == 1:
+        # Digits need no separation; a line of its own for each row.
+        data += b"".join(b"".join(b"%d" % s for s in row) + b"\n" for row in samples)
+    elif kind in (2, 3):
+        data += b"".join(b" ".join(b"%d" % s for s in row) + b"\n" for row in samples)
+    elif kind == 4:
+        for row in samples:
+            data += bytes(int("".join(str(s) for s in row[i:i + 8]).ljust(8, "0"), 2) for i in range(0, width, 8))
+    else:
+        pack = ">H" if maxval > 255 else ">B"
+        data += b"".join(struct.pack(pack, s) for row in samples for s in row)
+    grey_or_rgb = []
+    for row in samples:
+        for i in range(0, len(row), channels):
+            values = [255 - 255 * s for s in row[i:i + 1]] if bitmap else [narrowed(s, maxval) for s in row[i:i + channels]]
+            grey_or_rgb += values * 3 if channels == 1 else values
+    return pnm_case(name, data, bytes(grey_or_rgb), readers)
+
+
+def make_pnm_suite():
+    make_pnm("pnm_p1_plain.pbm", 1, header="P1\n# a plain bitmap\n{width} {height}\n")
+    make_pnm("pnm_p4.pbm", 4)
+    for maxval in (1, 7, 255, 1000, 65535):
+        make_pnm(f"pnm_p2_plain_maxval_{maxval}.pgm", 2, maxval)
+        make_pnm(f"pnm_p5_maxval_{maxval}.pgm", 5, maxval)
+        make_pnm(f"pnm_p3_plain_maxval_{maxval}.ppm", 3, maxval)
+        make_pnm(f"pnm_p6_maxval_{maxval}.ppm", 6, maxval)
+    # Pillow refuses a comment right after the magic number; ImageMagick
+    # reads it.
+    whole = make_pnm("pnm_p6_comment_after_magic.ppm", 6, header="P6#made by hand\n{width} {height}\n{maxval}\n",
+                     readers=("magick",))
+    make_pnm("pnm_p6_comments_everywhere.ppm", 6, 1000,
+             header="P6 # one\n#two\n{width}#three\n {height}\n# four\n {maxval}\n")
+    # Comments that touch the numbers before them: Pillow loses its place
+    # there, ImageMagick does not.
+    make_pnm("pnm_p3_comments_everywhere.ppm", 3, 255, header="P3\n#one\n{width}\t#two\n{height}#three\n{maxval}#x\n",
+             readers=("magick",))
+    # Samples past maxval are taken as maxval, as both references take them
+    # in binary files (Pillow refuses them in plain ones).
+    make_pnm("pnm_p5_past_maxval.pgm", 5, 100, over=True)
+    make_pnm("pnm_p2_plain_past_maxval.pgm", 2, 100, over=True, readers=("magick",))
+
+    broken("pnm_p6_truncated.ppm", whole[:len(whole) * 2 // 3])
+    plain = open(os.path.join(folder, "pnm_p3_plain_maxval_255.ppm"), "rb").read()
+    broken("pnm_p3_truncated.ppm", plain[:len(plain) // 2])
+    broken("pnm_p3_garbage.ppm", plain[:40] + b"x" + plain[41:])
+    broken("pnm_maxval_0.pgm", b"P5 2 2 0\n\0\0\0\0")
+    broken("pnm_maxval_65536.pgm", b"P5 2 2 65536\n" + b"\0" * 8)
+    broken("pnm_ten_digit_side.pgm", b"P2\n4294967297 1\n255\n1 2 3\n")
+    broken("pnm_ten_digit_sample.pgm", b"P2\n2 1\n255\n9999999999 12\n")
+    broken("pnm_side_only.pbm", b"P1 3")
+
+
 make_png_suite()
 make_gif_suite()
 make_jpeg_suite()
@@ -2096,5 +2423,7 @@ make_colour_grey_gamma_cases()
 make_colour_cmyk_without_adobe_case()
 make_long_picture_suite()
 make_psd_suite()
+make_tga_suite()
+make_pnm_suite()
 with open(os.path.join(folder, "manifest.txt"), "w") as f:
     f.write("\n".join(manifest) + "\n")

@@ -239,9 +239,10 @@ std::vector<unsigned char> WebpHeader(unsigned width, unsigned height)
     // clang-format on
 }
 
-// 16-bit PNM samples are big-endian; the picture must show their high bytes.
-// (Samples scaled up from 8 bits have equal bytes and cannot tell.)
-TEST(DecodePicture, SixteenBitPnmShowsTheHighByteOfEachSample)
+// 16-bit PNM samples are big-endian, narrowed to 8 bits with rounding as
+// Pillow and ImageMagick narrow them (0x00FF is 1, where its low byte would
+// be 255). (Samples scaled up from 8 bits have equal bytes and cannot tell.)
+TEST(DecodePicture, SixteenBitPnmShowsEachSampleRoundedFromItsHighByteFirst)
 {
     const std::string header = "P6\n2 1\n65535\n";
     std::vector<unsigned char> bytes(header.begin(), header.end());
@@ -251,7 +252,7 @@ TEST(DecodePicture, SixteenBitPnmShowsTheHighByteOfEachSample)
     ASSERT_EQ(DecodeToDib(bytes, bytes.size(), &dib), SusieSuccess);
     ASSERT_EQ(dib.info[14], 24);
     const std::vector<unsigned char> row(dib.bits.begin(), dib.bits.begin() + 6);
-    const std::vector<unsigned char> blue_green_red = {0xFE, 0x80, 0x12, 0x01, 0x7F, 0x00};
+    const std::vector<unsigned char> blue_green_red = {0xFE, 0x80, 0x12, 0x01, 0x7F, 0x01};
     EXPECT_EQ(row, blue_green_red);
 }
 

@@ -30,7 +30,7 @@ TEST(CopyPluginInfo, GivesVersionNameAndOnePatternAndNamePerFormat)
     }
     EXPECT_EQ(pairs, 10);
     for (const char* extension : {"*.jpg;", "*.jpeg;", "*.png;", "*.gif;", "*.bmp;", "*.tga;", "*.psd;", "*.ppm;",
-                                  "*.pgm;", "*.pnm;", "*.tif;", "*.tiff;", "*.webp;", "*.jxl;"})
+                                  "*.pgm;", "*.pnm;", "*.pbm;", "*.tif;", "*.tiff;", "*.webp;", "*.jxl;"})
         EXPECT_NE(patterns.find(extension), std::string::npos) << extension;
     EXPECT_EQ(Info(2 + 2 * pairs), "");
     EXPECT_EQ(Info(-1), "");
