@@ -1,6 +1,7 @@
 #include "spi/image/image_plugin.h"
 
 #include "spi/image/about_text.h"
+#include "spi/image/bmp_decoder.h"
 #include "spi/image/gif_decoder.h"
 #include "spi/image/jpeg_decoder.h"
 #include "spi/image/jxl_decoder.h"
@@ -25,7 +26,7 @@ const PictureFormat kFormats[] = {
     {SniffJpeg, ReadJpegHeader, DecodeJpeg, DecodeJpegToDib, "*.jpg;*.jpeg;*.jpe;*.jfif", "JPEG file"},
     {SniffPng, ReadPngHeader, DecodePng, nullptr, "*.png", "PNG file"},
     {SniffGif, ReadGifHeader, DecodeGif, nullptr, "*.gif", "GIF file (first frame)"},
-    {SniffBmp, ReadStbHeader, DecodeWithStb, nullptr, "*.bmp;*.dib", "Windows bitmap"},
+    {SniffBmp, ReadBmpHeader, DecodeBmp, DecodeBmpToDib, "*.bmp;*.dib", "Windows bitmap"},
     {SniffTga, ReadStbHeader, DecodeWithStb, nullptr, "*.tga", "TGA file"},
     {SniffPsd, ReadPsdHeader, DecodePsd, nullptr, "*.psd", "Photoshop file (composite)"},
     {SniffPnm, ReadStbHeader, DecodeWithStb, nullptr, "*.pnm;*.ppm;*.pgm", "Portable anymap (binary)"},

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-// BMP, TGA and binary PNM through stb_image, the formats for which no
+// TGA and binary PNM through stb_image, the formats for which no
 // reference library is at hand. The pixels come in the file's own channels;
 // 16-bit PNM samples keep their high byte.
 
@@ -14,9 +14,8 @@
 int ReadStbHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
 // 0 and the pixels; 3 for data that is broken or ends early, 4 when memory
-// runs out. The hook is told only at the end, by the caller. The profiles
-// these formats may carry (a BMP's version-5 header) are not read:
-// `profile` stays as it is.
+// runs out. The hook is told only at the end, by the caller. `profile`
+// stays as it is.
 int DecodeWithStb(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
                   StoredPicture* picture);
 

@@ -9,11 +9,6 @@ unsigned ReadLe16(const unsigned char* p)
     return p[0] | (p[1] << 8);
 }
 
-unsigned long ReadLe32(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8) | (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[3]) << 24);
-}
-
 bool IsOneOf(unsigned value, const unsigned* values, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -24,14 +19,6 @@ bool IsOneOf(unsigned value, const unsigned* values, std::size_t count)
 }
 
 }  // namespace
-
-bool SniffBmp(const unsigned char* data, std::size_t size)
-{
-    if (size < 18 || data[0] != 'B' || data[1] != 'M')
-        return false;
-    const unsigned long header_size = ReadLe32(data + 14);
-    return header_size == 12 || header_size == 40 || header_size == 56 || header_size == 108 || header_size == 124;
-}
 
 bool SniffPnm(const unsigned char* data, std::size_t size)
 {

@@ -6,10 +6,6 @@
 // How the formats that stb_image decodes (spi/image/stb_decoder.h) are known by
 // their first bytes. Each reads no byte at or beyond data + size.
 
-// "BM", then the 14-byte file header; at 14 the size of the info header,
-// which tells the header versions apart: 12 (OS/2), 40, 56, 108, 124.
-bool SniffBmp(const unsigned char* data, std::size_t size);
-
 // The binary grey map "P5" and pixel map "P6", followed by white space.
 bool SniffPnm(const unsigned char* data, std::size_t size);
 
