@@ -8,6 +8,9 @@
 #   JPEG          against libjpeg-turbo's djpeg
 #   TIFF (LZW)    against libtiff's tiffcp, writing the picture uncompressed
 #   WebP (lossy)  against libwebp's dwebp -ppm
+#   BMP (24-bit)  against Pillow's decode (Image.open and load), timed inside
+#                 one python process (bench/pillow_decode.py), so that
+#                 python's start is not counted
 # Goal: a ratio of at most 1.3 for each. MOSSFERN_BENCH_QUICK=1 decodes an
 # 800 x 600 photo twice each.
 set -eu
@@ -29,6 +32,8 @@ tiff="$work/photo_${size}_lzw.tif"
 [ -s "$tiff" ] || convert "$photo" -compress LZW "$tiff"
 webp="$work/photo_$size.webp"
 [ -s "$webp" ] || cwebp -quiet -q 80 "$photo" -o "$webp"
+bmp="$work/photo_$size.bmp"
+[ -s "$bmp" ] || convert "$photo" -type TrueColor "BMP3:$bmp"
 
 # The best wall time, in microseconds, of `runs` runs of the command given.
 native_best() {
@@ -47,11 +52,9 @@ native_best() {
 
 windows_path() { echo "Z:$1" | tr / '\\'; }
 
-# compare LABEL FILE TOOL-NAME TOOL-COMMAND...
-compare() {
-  label=$1 file=$2 tool=$3
-  shift 3
-  best_tool=$(native_best "$@")
+# against LABEL FILE TOOL-NAME TOOL-MICROSECONDS: the plug-in's time beside the tool's.
+against() {
+  label=$1 file=$2 tool=$3 best_tool=$4
   result=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" \
     "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$file")" $runs | tr -d '\r')
   awk -v spi="${result%% *}" -v native="$best_tool" -v size="${result#* }" -v runs="$runs" -v label="$label" \
@@ -62,8 +65,16 @@ compare() {
   }'
 }
 
+# compare LABEL FILE TOOL-NAME TOOL-COMMAND...
+compare() {
+  label=$1 file=$2 tool=$3
+  shift 3
+  against "$label" "$file" "$tool" "$(native_best "$@")"
+}
+
 compare JPEG "$photo" djpeg djpeg -outfile /dev/null "$photo"
 # tiffcp seeks back in what it writes, so it writes a real file.
 compare "TIFF (LZW)" "$tiff" tiffcp tiffcp -c none "$tiff" "$work/tiffcp_out.tif"
 rm -f "$work/tiffcp_out.tif"
 compare "WebP (lossy)" "$webp" dwebp dwebp -quiet -ppm "$webp" -o /dev/null
+against "BMP (24-bit)" "$bmp" pillow "$(/usr/bin/python3 "$source/bench/pillow_decode.py" "$bmp" $runs)"

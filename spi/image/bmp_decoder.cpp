@@ -179,13 +179,17 @@ bool SeeThrough(const BmpLayout& layout)
 
 // Where each row of the file goes: row r (in the file's order) at
 // first + r * step, `channels` bytes a pixel, red and blue at their offsets
-// (0 and 2 for the stored picture, 2 and 0 for a DIB).
+// (0 and 2 for the stored picture, 2 and 0 for a DIB), then `padding` zero
+// bytes; the gate (none for the stored picture) is passed before a row is
+// written.
 struct RowTarget {
     unsigned char* first;
     std::ptrdiff_t step;
     int channels;
     int red_at;
     int blue_at;
+    std::size_t padding;
+    const WriteGate* gate;
 
     unsigned char* Row(int r) const { return first + static_cast<std::ptrdiff_t>(r) * step; }
 };
@@ -297,15 +301,22 @@ int DecodeUncompressed(const unsigned char* data, std::size_t size, const BmpLay
     const Field fields[4] = {Field(layout.masks[kRed]), Field(layout.masks[kGreen]), Field(layout.masks[kBlue]),
                              Field(layout.masks[kAlpha])};
     const bool plain32 = PlainEightBitFields(layout) && target.channels == 3;
-    for (int r = 0; r < layout.height; ++r) {
+    const std::size_t row_bytes = static_cast<std::size_t>(layout.width) * target.channels;
+    // The rows go down through memory, the order in which the gate lets a
+    // DIB's block be written, whichever way the file stores them.
+    const bool rising = target.step > 0;
+    for (int i = 0; i < layout.height; ++i) {
+        const int r = rising ? layout.height - 1 - i : i;
         const unsigned char* const in = data + layout.pixels_at + static_cast<std::size_t>(stride) * r;
         unsigned char* const out = target.Row(r);
+        PassWriteGate(target.gate, out);
         if (layout.bits <= 8)
             IndexedRow(in, layout.width, layout.bits, palette, out, target.channels);
         else if (layout.bits == 24 || plain32)
             RgbRow(in, layout.width, layout.bits / 8, target, out);
         else
             FieldRow(in, layout.width, layout.bits, fields, target, out);
+        std::memset(out + row_bytes, 0, target.padding);
     }
     return SusieSuccess;
 }
@@ -325,12 +336,16 @@ public:
     {
     }
 
+    // The codes may write any row at any time: the gate is passed for the
+    // whole block at once.
     void FillWithFirstEntry() const
     {
+        PassWriteGate(target_.gate, target_.Row(target_.step > 0 ? 0 : layout_.height - 1));
         for (int r = 0; r < layout_.height; ++r) {
             unsigned char* out = target_.Row(r);
             for (int x = 0; x < layout_.width; ++x, out += target_.channels)
                 std::memcpy(out, palette_.entries[0], 3);
+            std::memset(out, 0, target_.padding);
         }
     }
 
@@ -415,8 +430,7 @@ int ReadBmpHeader(const unsigned char* data, std::size_t size, StoredHeader* hea
     return SusieSuccess;
 }
 
-int DecodeBmp(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile*,
-              StoredPicture* picture)
+int DecodeBmp(const unsigned char* data, std::size_t size, const ProgressHook*, ColourProfile*, StoredPicture* picture)
 {
     BmpLayout layout;
     const int result = ReadLayout(data, size, &layout);
@@ -428,7 +442,12 @@ int DecodeBmp(const unsigned char* data, std::size_t size, const ProgressHook*, 
         return SusieOutOfMemory;
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(layout.width) * channels;
     const RowTarget target = {layout.top_down ? pixels : pixels + row * (layout.height - 1),
-                              layout.top_down ? row : -row, channels, 0, 2};
+                              layout.top_down ? row : -row,
+                              channels,
+                              0,
+                              2,
+                              0,
+                              nullptr};
     const int decoded = DecodeInto(data, size, layout, target);
     if (decoded != SusieSuccess) {
         std::free(pixels);
@@ -447,16 +466,14 @@ int DecodeBmpToDib(const unsigned char* data, std::size_t size, bool, const Prog
         return result;
     if (layout.width != width || layout.height != height || SeeThrough(layout))
         return SusieBrokenData;
-    PassWriteGate(gate, bits);
     const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(stride);
     // A DIB's rows go bottom-up, as a BMP's usually do.
-    const RowTarget target = {layout.top_down ? bits + step * (height - 1) : bits, layout.top_down ? -step : step, 3,
-                              2, 0};
-    const int decoded = DecodeInto(data, size, layout, target);
-    if (decoded != SusieSuccess)
-        return decoded;
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
-    for (int r = 0; r < height; ++r)
-        std::memset(bits + stride * r + row_bytes, 0, stride - row_bytes);
-    return SusieSuccess;
+    const RowTarget target = {layout.top_down ? bits + step * (height - 1) : bits,
+                              layout.top_down ? -step : step,
+                              3,
+                              2,
+                              0,
+                              stride - static_cast<std::size_t>(width) * 3,
+                              gate};
+    return DecodeInto(data, size, layout, target);
 }

@@ -32,8 +32,8 @@ int DecodeBmp(const unsigned char* data, std::size_t size, const ProgressHook* p
               StoredPicture* picture);
 
 // An opaque picture straight into a 24-bit DIB block, as the row's
-// decode_to_dib (spi/decode/picture_format.h); the gate is passed once, for
-// the whole block.
+// decode_to_dib (spi/decode/picture_format.h): uncompressed rows one by one
+// down the block, RLE once the gate lets the whole block be written.
 int DecodeBmpToDib(const unsigned char* data, std::size_t size, bool colour, const ProgressHook* progress,
                    const WriteGate* gate, int width, int height, unsigned char* bits, std::size_t stride);
 
