@@ -1652,6 +1652,27 @@ def make_bmp_suite():
             ("bmp_32bit_alphabitfields_v4.bmp",
              bmp_bytes(w, h, 32, alpha_pixels, header=108, compression=6, masks=argb), 32, v4_alpha)]:
         bmp_case(name, data, bits, reference=twin, tolerance=1 if twin == v4_565 else 0, agree=False, twin=twin)
+    # Fields of 10, 6, 4 and 2 bits, at levels that every narrowing to 8
+    # bits (rounding, truncation, repeating the bits) takes to the same
+    # 0, 85, 170 or 255 (neither reference reads such masks right): the
+    # reference is Pillow's reading of the same levels in 8-bit fields.
+    def quarter_pixels(bits, masks, top_down=False):
+        def value(x, y):
+            pixel = 0
+            for c, mask in enumerate(masks):
+                shift = (mask & -mask).bit_length() - 1
+                top = mask >> shift
+                pixel |= ((x + 3 * y + c * (x // 4)) % 4 * top // 3) << shift
+            return pixel
+        form = "<H" if bits == 16 else "<I"
+        return bmp_rows(h, top_down, lambda y: padded(b"".join(struct.pack(form, value(x, y)) for x in range(w))))
+    write("bmp_quarters_8888.bmp", bmp_bytes(w, h, 32, quarter_pixels(32, argb), header=108, compression=3,
+                                            masks=argb))
+    for name, bits, masks in [
+            ("bmp_32bit_fields_10_10_10_2.bmp", 32, (0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000)),
+            ("bmp_16bit_fields_6_4_4_2.bmp", 16, (0xFC00, 0x3C0, 0x3C, 0x3))]:
+        bmp_case(name, bmp_bytes(w, h, bits, quarter_pixels(bits, masks), header=124, compression=3, masks=masks), 32,
+                 reference="bmp_quarters_8888.bmp", agree=False)
     # Core (OS/2) headers: 3-byte palette entries, always 2^bits of them.
     for bits in (1, 4, 8):
         count = 1 << bits
@@ -1728,7 +1749,7 @@ def make_bmp_suite():
         broken(name, bmp_bytes(w, h, 8, stream, compression=1, palette=bmp_palette(6)))
     broken("bmp_rle4_run_past_row.bmp", bmp_bytes(w, h, 4, bytes([255, 0x12, 0, 255]) + b"\x34" * 128,
                                                   compression=2, palette=bmp_palette(6)))
-    for name in ("bmp_past_palette_black.bmp",):
+    for name in ("bmp_past_palette_black.bmp", "bmp_quarters_8888.bmp"):
         os.remove(bmp_path(name))
 
 
