@@ -325,10 +325,13 @@ int DecodeUncompressed(const unsigned char* data, std::size_t size, const BmpLay
 // RLE4 the value's two nibbles in turn), or of 0 and a code: 0 the end of a
 // row, 1 the end of the picture, 2 a move right and up by the next two
 // bytes, 3 to 255 that many pixels as they are, padded to an even count of
-// bytes. Runs and moves are cut at the picture's edges; a stream that ends
-// early, or moves past the last row, ends the picture there. Every pair is
-// at least two bytes and writes at most 255 pixels, so no stream makes
-// more work than its length allows.
+// bytes. Pixels go on from one row into the next, but an end of row or a
+// move counts from the row where the last one left off, so pixels that ran
+// on into a row are written over by the next row's: both references were
+// seen to read runs past a row's end so. A stream that ends early, or goes
+// past the last row, ends the picture there. Every pair is at least two bytes
+// and writes at most 255 pixels, so no stream makes more work than its
+// length allows.
 class RleWriter {
 public:
     RleWriter(const BmpLayout& layout, const RowTarget& target, const Palette& palette)
@@ -359,7 +362,7 @@ public:
             at += 2;
             if (count > 0) {
                 const unsigned pair[2] = {rle4 ? value >> 4 : value, rle4 ? value & 15 : value};
-                for (unsigned i = 0; i < count && x_ < layout_.width; ++i)
+                for (unsigned i = 0; i < count; ++i)
                     Put(pair[i & 1]);
             } else if (value == 0) {
                 x_ = 0;
@@ -369,14 +372,14 @@ public:
             } else if (value == 2) {
                 if (size - at < 2)
                     return;
-                x_ = x_ + data[at] < layout_.width ? x_ + data[at] : layout_.width;
+                x_ += data[at];
                 y_ += data[at + 1];
                 at += 2;
             } else {
                 const std::size_t bytes = rle4 ? (value + 1) / 2 : value;
                 if (size - at < bytes)
                     return;
-                for (unsigned i = 0; i < value && x_ < layout_.width; ++i)
+                for (unsigned i = 0; i < value; ++i)
                     Put(rle4 ? data[at + i / 2] >> (i & 1 ? 0 : 4) & 15 : data[at + i]);
                 const std::size_t padded = bytes + (bytes & 1);
                 at += padded < size - at ? padded : size - at;
@@ -387,14 +390,21 @@ public:
 private:
     void Put(unsigned index)
     {
-        std::memcpy(target_.Row(y_) + static_cast<std::ptrdiff_t>(x_) * target_.channels, palette_.entries[index], 3);
-        ++x_;
+        const long long at = static_cast<long long>(y_) * layout_.width + x_++;
+        if (at >= static_cast<long long>(layout_.width) * layout_.height)
+            return;
+        const int row = static_cast<int>(at / layout_.width);
+        const int column = static_cast<int>(at % layout_.width);
+        std::memcpy(target_.Row(row) + static_cast<std::ptrdiff_t>(column) * target_.channels, palette_.entries[index],
+                    3);
     }
 
     const BmpLayout& layout_;
     const RowTarget& target_;
     const Palette& palette_;
-    int x_ = 0;
+    // The row of the last end of row or move, and the pixels since, which
+    // may reach past the row.
+    long long x_ = 0;
     int y_ = 0;
 };
 

@@ -1715,6 +1715,26 @@ def make_bmp_suite():
         bmp_case(name, bmp_bytes(w, h, bits, magick_padded(stream, w, h, bits), compression=1 if bits == 8 else 2,
                                  palette=bmp_palette(16)), 24, reference="magick", agree=False)
 
+    # Runs, absolute runs and moves that go past the end of a row: the pixels
+    # go on into the next row, but the next end of row or move counts from
+    # the row where the last one left off, so that row's own pixels are
+    # written over them. ImageMagick is the reference, the one that reads
+    # RLE moves and odd RLE4 runs right; Pillow 9 cuts a run at the row's
+    # end, lets an absolute run go on, and counts an end of row from
+    # there, so it agrees but for the row after an absolute run that went
+    # on into it (it refuses or misreads the files with moves).
+    for bits in (8, 4):
+        pair = (lambda i: i) if bits == 8 else (lambda i: i << 4 | ((i + 3) % 16))
+        absolute = [i % 16 for i in range(3, 20)]
+        packed = bytes(absolute) if bits == 8 else pack_row(absolute, 4)
+        rows = (bytes([w + 5, pair(1), 0, 0, 0, len(absolute)]) + packed + b"\0" * (len(packed) & 1) +
+                bytes([0, 0, 3, pair(6), 0, 0]))
+        full = rows + b"".join(bytes([w + 2, pair(7 + y), 0, 0]) for y in range(h - 3)) + b"\0\1"
+        moves = rows + bytes([0, 2, w + 3, 1, 2, pair(4), 0, 0, 3, pair(9), 0, 1])
+        for name, stream in [(f"bmp_rle{bits}_past_row_ends.bmp", full),
+                             (f"bmp_rle{bits}_past_row_ends_moves.bmp", moves)]:
+            bmp_case(name, bmp_bytes(w, h, bits, magick_padded(stream, w, h, bits), compression=1 if bits == 8 else 2,
+                                     palette=bmp_palette(16)), 24, reference="magick", agree=False)
     # Indices past the palette show black, the same in every run: the
     # reference is Pillow's reading of the same pixels with the palette
     # filled up with black (Pillow itself shows a grey ramp there, and
