@@ -224,8 +224,6 @@ public:
             table_[v] = Scale(v);
     }
 
-    bool Present() const { return mask_ != 0; }
-
     unsigned char Of(std::uint32_t pixel) const
     {
         const std::uint32_t v = (pixel & mask_) >> shift_;
