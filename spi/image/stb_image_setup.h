@@ -8,7 +8,6 @@
 // to answer a picture too large to hold with the out-of-memory code. Its
 // blocks come from malloc, so the plug-in frees them with free as every
 // other decoder's.
-#define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
 #define STBI_ONLY_PNM
 #define STBI_NO_STDIO
