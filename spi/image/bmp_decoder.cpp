@@ -4,7 +4,6 @@
 #include "spi/decode/picture_decoder.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -56,6 +55,7 @@ struct BmpLayout {
     std::size_t palette_entries;  // those within the file
     std::size_t entry_size;
     std::size_t pixels_at;
+    std::size_t stride;  // of an uncompressed row
 };
 
 bool IsOneOf(int value, const int* values, std::size_t count)
@@ -168,6 +168,16 @@ int ReadLayout(const unsigned char* data, std::size_t size, BmpLayout* layout)
     found.pixels_at = Le32(data + 10);
     if (found.pixels_at < found.palette_at || found.pixels_at > size)
         return SusieBrokenData;
+    // Uncompressed pixels that the file cannot hold are refused before any
+    // block is made for them; the last row's padding may be missing, as
+    // some writers leave it.
+    if (found.compression != kRle8 && found.compression != kRle4) {
+        const std::uint64_t row_bits = static_cast<std::uint64_t>(width) * found.bits;
+        const std::uint64_t stride = (row_bits + 31) / 32 * 4;
+        if (size - found.pixels_at < stride * (height - 1) + (row_bits + 7) / 8)
+            return SusieBrokenData;
+        found.stride = static_cast<std::size_t>(stride);
+    }
     *layout = found;
     return SusieSuccess;
 }
@@ -287,14 +297,8 @@ bool PlainEightBitFields(const BmpLayout& layout)
            layout.masks[kBlue] == 0x0000FF && (layout.masks[kAlpha] == 0 || layout.masks[kAlpha] == 0xFF000000);
 }
 
-int DecodeUncompressed(const unsigned char* data, std::size_t size, const BmpLayout& layout, const RowTarget& target)
+void DecodeUncompressed(const unsigned char* data, const BmpLayout& layout, const RowTarget& target)
 {
-    const std::uint64_t row_bits = static_cast<std::uint64_t>(layout.width) * layout.bits;
-    const std::uint64_t stride = (row_bits + 31) / 32 * 4;
-    // The last row's padding may be missing, as some writers leave it.
-    const std::uint64_t needed = stride * (layout.height - 1) + (row_bits + 7) / 8;
-    if (size - layout.pixels_at < needed)
-        return SusieBrokenData;
     const Palette palette(data, layout, target);
     const Field fields[4] = {Field(layout.masks[kRed]), Field(layout.masks[kGreen]), Field(layout.masks[kBlue]),
                              Field(layout.masks[kAlpha])};
@@ -305,7 +309,7 @@ int DecodeUncompressed(const unsigned char* data, std::size_t size, const BmpLay
     const bool rising = target.step > 0;
     for (int i = 0; i < layout.height; ++i) {
         const int r = rising ? layout.height - 1 - i : i;
-        const unsigned char* const in = data + layout.pixels_at + static_cast<std::size_t>(stride) * r;
+        const unsigned char* const in = data + layout.pixels_at + layout.stride * r;
         unsigned char* const out = target.Row(r);
         PassWriteGate(target.gate, out);
         if (layout.bits <= 8)
@@ -316,7 +320,6 @@ int DecodeUncompressed(const unsigned char* data, std::size_t size, const BmpLay
             FieldRow(in, layout.width, layout.bits, fields, target, out);
         std::memset(out + row_bytes, 0, target.padding);
     }
-    return SusieSuccess;
 }
 
 // RLE8 and RLE4: pairs of a count and a value (a run of count pixels, for
@@ -406,15 +409,16 @@ private:
     int y_ = 0;
 };
 
-int DecodeInto(const unsigned char* data, std::size_t size, const BmpLayout& layout, const RowTarget& target)
+void DecodeInto(const unsigned char* data, std::size_t size, const BmpLayout& layout, const RowTarget& target)
 {
-    if (layout.compression != kRle8 && layout.compression != kRle4)
-        return DecodeUncompressed(data, size, layout, target);
+    if (layout.compression != kRle8 && layout.compression != kRle4) {
+        DecodeUncompressed(data, layout, target);
+        return;
+    }
     const Palette palette(data, layout, target);
     RleWriter writer(layout, target, palette);
     writer.FillWithFirstEntry();
     writer.Decode(data, size);
-    return SusieSuccess;
 }
 
 }  // namespace
@@ -456,11 +460,7 @@ int DecodeBmp(const unsigned char* data, std::size_t size, const ProgressHook*, 
                               2,
                               0,
                               nullptr};
-    const int decoded = DecodeInto(data, size, layout, target);
-    if (decoded != SusieSuccess) {
-        std::free(pixels);
-        return decoded;
-    }
+    DecodeInto(data, size, layout, target);
     *picture = {pixels, layout.width, layout.height, channels};
     return SusieSuccess;
 }
@@ -483,5 +483,6 @@ int DecodeBmpToDib(const unsigned char* data, std::size_t size, bool, const Prog
                               0,
                               stride - static_cast<std::size_t>(width) * 3,
                               gate};
-    return DecodeInto(data, size, layout, target);
+    DecodeInto(data, size, layout, target);
+    return SusieSuccess;
 }

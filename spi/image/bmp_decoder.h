@@ -19,13 +19,13 @@
 // "BM", then at 14 the size of the info header, one of the versions above.
 bool SniffBmp(const unsigned char* data, std::size_t size);
 
-// 0; 3 for a header that is broken or of a kind not read, 4 for a side or
-// pixel count beyond the road's limits (spi/decode/picture_decoder.h).
+// 0; 3 for a header that is broken or of a kind not read, or uncompressed
+// pixels that end early, 4 for a side or pixel count beyond the road's
+// limits (spi/decode/picture_decoder.h).
 int ReadBmpHeader(const unsigned char* data, std::size_t size, StoredHeader* header);
 
-// 0 and the pixels (3 channels, or 4 with alpha); 3 for a header as above or
-// uncompressed pixels that end early (an RLE stream that ends early shows
-// what it wrote), 4 when memory runs out. The hook is told only at the end,
+// 0 and the pixels (3 channels, or 4 with alpha); 3 and 4 as above (an RLE
+// stream that ends early shows what it wrote), 4 also when memory runs out. The hook is told only at the end,
 // by the caller. A version-5 header's colour profile is not read: `profile`
 // stays as it is.
 int DecodeBmp(const unsigned char* data, std::size_t size, const ProgressHook* progress, ColourProfile* profile,
