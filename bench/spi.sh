@@ -8,9 +8,10 @@
 #   JPEG          against libjpeg-turbo's djpeg
 #   TIFF (LZW)    against libtiff's tiffcp, writing the picture uncompressed
 #   WebP (lossy)  against libwebp's dwebp -ppm
-#   PSD (RLE)     against Pillow's PSD decoder, in one Python process
-#   TGA           against Pillow's decode (Image.open and load), timed in
-#                 Python
+#   BMP (24-bit), TGA (24-bit, raw) and PSD (8-bit RGB, PackBits) against
+#                 Pillow's decode (Image.open and load), timed inside one
+#                 python process (bench/pillow_decode.py), so that python's
+#                 start is not counted
 # Goal: a ratio of at most 1.3 for each. MOSSFERN_BENCH_QUICK=1 decodes an
 # 800 x 600 photo twice each.
 set -eu
@@ -32,6 +33,15 @@ tiff="$work/photo_${size}_lzw.tif"
 [ -s "$tiff" ] || convert "$photo" -compress LZW "$tiff"
 webp="$work/photo_$size.webp"
 [ -s "$webp" ] || cwebp -quiet -q 80 "$photo" -o "$webp"
+bmp="$work/photo_$size.bmp"
+[ -s "$bmp" ] || convert "$photo" -type TrueColor "BMP3:$bmp"
+# The TGA as Pillow writes one: 24 bits, raw, rows bottom-up.
+tga="$work/photo_$size.tga"
+[ -s "$tga" ] || /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
+  "$photo" "$tga"
+# The PSD as ImageMagick writes one with its run-length coding asked for.
+psd="$work/photo_$size.psd"
+[ -s "$psd" ] || convert "$photo" -depth 8 -compress RLE "PSD:$psd"
 
 # The best wall time, in microseconds, of `runs` runs of the command given.
 native_best() {
@@ -50,11 +60,9 @@ native_best() {
 
 windows_path() { echo "Z:$1" | tr / '\\'; }
 
-# compare LABEL FILE TOOL-NAME TOOL-COMMAND...
-compare() {
-  label=$1 file=$2 tool=$3
-  shift 3
-  best_tool=$(native_best "$@")
+# against LABEL FILE TOOL-NAME TOOL-MICROSECONDS: the plug-in's time beside the tool's.
+against() {
+  label=$1 file=$2 tool=$3 best_tool=$4
   result=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" \
     "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$file")" $runs | tr -d '\r')
   awk -v spi="${result%% *}" -v native="$best_tool" -v size="${result#* }" -v runs="$runs" -v label="$label" \
@@ -65,65 +73,18 @@ compare() {
   }'
 }
 
+# compare LABEL FILE TOOL-NAME TOOL-COMMAND...
+compare() {
+  label=$1 file=$2 tool=$3
+  shift 3
+  against "$label" "$file" "$tool" "$(native_best "$@")"
+}
+
 compare JPEG "$photo" djpeg djpeg -outfile /dev/null "$photo"
 # tiffcp seeks back in what it writes, so it writes a real file.
 compare "TIFF (LZW)" "$tiff" tiffcp tiffcp -c none "$tiff" "$work/tiffcp_out.tif"
 rm -f "$work/tiffcp_out.tif"
 compare "WebP (lossy)" "$webp" dwebp dwebp -quiet -ppm "$webp" -o /dev/null
-
-# PSD: the same photo as ImageMagick writes it (8-bit RGB, PackBits) against
-# Pillow's own PSD decoder, timed inside one Python process (Image.open and
-# load, best of `runs`), so that Python's start-up is not counted.
-psd="$work/photo_$size.psd"
-[ -s "$psd" ] || convert "$photo" -depth 8 -compress RLE "PSD:$psd"
-best_pillow=$(/usr/bin/python3 -c '
-import sys, time
-from PIL import Image
-best = None
-for _ in range(int(sys.argv[2])):
-    start = time.perf_counter()
-    with Image.open(sys.argv[1]) as image:
-        image.load()
-    spent = time.perf_counter() - start
-    best = spent if best is None or spent < best else best
-print(round(best * 1e6))
-' "$psd" $runs)
-result=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" \
-  "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$psd")" $runs | tr -d '\r')
-awk -v spi="${result%% *}" -v native="$best_pillow" -v size="${result#* }" -v runs="$runs" 'BEGIN {
-  printf "PSD (PackBits) %s decode, best of %d: mossfern_image.spi under Wine %.1f ms, Pillow natively %.1f ms\n", size, runs, spi, native / 1000
-  printf "ratio spi/pillow: %.2f (goal <= 1.3)\n", spi / (native / 1000)
-}'
-
-# TGA against Pillow's own decode of the same file, natively: only Pillow's
-# Image.open and load are timed, best of `runs`, in one Python process (its
-# start-up is no part of a decode). The file is the photo as Pillow writes a
-# TGA: 24 bits, raw, rows bottom-up.
-tga_against_pillow() {
-  tga="$work/photo_$size.tga"
-  [ -s "$tga" ] || /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
-    "$photo" "$tga"
-  best_pillow=$(/usr/bin/python3 - "$tga" "$runs" <<'PYTHON'
-import sys
-import time
-from PIL import Image
-
-best = None
-for _ in range(int(sys.argv[2])):
-    start = time.perf_counter()
-    with Image.open(sys.argv[1]) as image:
-        image.load()
-    elapsed = time.perf_counter() - start
-    best = elapsed if best is None else min(best, elapsed)
-print(int(best * 1e6))
-PYTHON
-)
-  result=$("$source/tools/wine-run" "$build/bench/spi_bench.exe" \
-    "$(windows_path "$build/mossfern_image.spi")" "$(windows_path "$tga")" $runs | tr -d '\r')
-  awk -v spi="${result%% *}" -v native="$best_pillow" -v size="${result#* }" -v runs="$runs" 'BEGIN {
-    native_ms = native / 1000
-    printf "TGA %s decode, best of %d: mossfern_image.spi under Wine %.1f ms, Pillow natively %.1f ms\n", size, runs, spi, native_ms
-    printf "ratio spi/pillow: %.2f (goal <= 1.3)\n", spi / native_ms
-  }'
-}
-tga_against_pillow
+against "BMP (24-bit)" "$bmp" pillow "$(/usr/bin/python3 "$source/bench/pillow_decode.py" "$bmp" $runs)"
+against TGA "$tga" pillow "$(/usr/bin/python3 "$source/bench/pillow_decode.py" "$tga" $runs)"
+against "PSD (PackBits)" "$psd" pillow "$(/usr/bin/python3 "$source/bench/pillow_decode.py" "$psd" $runs)"

@@ -1,7 +1,7 @@
 // A bundled plug-in's road from the bytes of a picture file to the DIB it
 // hands over, and on into the saver's conversion: the header read, the
 // decode (for the image plug-in libjpeg-turbo, libpng, giflib, libtiff,
-// libwebp, libjxl, the PSD, TGA and PNM readers and stb_image; for the HEIF
+// libwebp, libjxl, the BMP, TGA, PSD and PNM readers; for the HEIF
 // plug-in, in heif_picture_decoder, libheif over libde265 and dav1d; all
 // built with the fuzz flags), the upright walk and the DIB writer, then
 // ConvertDibToImage32 with the sizes of both blocks, and the decode straight

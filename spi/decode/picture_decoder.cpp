@@ -49,7 +49,7 @@ int ReadPictureHeader(const PictureFormatTable& formats, const unsigned char* da
     const PictureFormat* const format = SniffPictureFormat(formats, data, size);
     if (format == nullptr)
         return SusieUnknownFormat;
-    // Decoders count bytes in int (stb_image does); no picture file comes
+    // Decoders count bytes in int; no picture file comes
     // near 2 GiB.
     if (size > static_cast<std::size_t>(INT_MAX))
         return SusieOutOfMemory;

@@ -3,6 +3,7 @@
 #include "common/win32_handles.h"
 #include "plugins/susie_exports.h"
 #include "plugins/susie_result.h"
+#include "spi/decode/block_prefault.h"
 
 #include <climits>
 #include <cstdlib>
@@ -12,16 +13,31 @@ namespace {
 // GetPicture's input kind 1: buf points to len bytes of the file.
 const unsigned kMemoryInput = 1;
 
-// Reads `size` bytes, in pieces, since one ReadFile call takes a DWORD.
-int ReadAll(HANDLE file, unsigned char* data, std::size_t size)
+const std::size_t kReadPiece = 1u << 20;
+
+// Reads `size` bytes from `offset` into a fresh block, in pieces from the
+// end down, behind a thread that faults the block's pages in from the end
+// down (spi/decode/block_prefault.h): under Wine the first touch of a fresh
+// 36 MB block was seen to cost 14 ms, the read into pages already touched
+// 3 ms, so on a second core the touch is paid beside the read instead of
+// inside it.
+int ReadAll(HANDLE file, long long offset, unsigned char* data, std::size_t size)
 {
-    while (size > 0) {
-        const DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    BlockPrefault prefault(data, size);
+    const WriteGate gate = prefault.Gate();
+    std::size_t end = size;
+    while (end > 0) {
+        const std::size_t piece = end < kReadPiece ? end : kReadPiece;
+        const std::size_t at = end - piece;
+        PassWriteGate(&gate, data + at);
+        const unsigned long long position = static_cast<unsigned long long>(offset) + at;
+        OVERLAPPED where = {};
+        where.Offset = static_cast<DWORD>(position);
+        where.OffsetHigh = static_cast<DWORD>(position >> 32);
         DWORD got = 0;
-        if (!ReadFile(file, data, piece, &got, nullptr) || got == 0)
+        if (!ReadFile(file, data + at, static_cast<DWORD>(piece), &got, &where) || got != piece)
             return SusieReadError;
-        data += got;
-        size -= got;
+        end = at;
     }
     return SusieSuccess;
 }
@@ -39,14 +55,10 @@ int ReadFileFrom(HANDLE file, LONG_PTR offset, PictureInput* input)
     const long long size = file_size.QuadPart - offset;
     if (size > INT_MAX)
         return SusieOutOfMemory;
-    LARGE_INTEGER start;
-    start.QuadPart = offset;
-    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
-        return SusieReadError;
     unsigned char* data = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
     if (data == nullptr)
         return SusieOutOfMemory;
-    const int result = ReadAll(file, data, static_cast<std::size_t>(size));
+    const int result = ReadAll(file, offset, data, static_cast<std::size_t>(size));
     if (result != SusieSuccess) {
         std::free(data);
         return result;

@@ -30,7 +30,6 @@ int FormatAboutText(char* buffer, std::size_t size)
                          "GIF: giflib %d.%d.%d.\n"
                          "TIFF: libtiff %d.%d.%d.\n"
                          "WebP: libwebp %d.%d.%d.\n"
-                         "BMP: stb_image.\n"
                          "JPEG XL: libjxl %d.%d.%d, with highway %d.%d.%d and brotli %u.%u.%u.\n"
                          "Colour profiles: Little CMS (lcms2) %d.%d.",
                          kImagePlugin.title, jpeg / 1000000, jpeg / 1000 % 1000, jpeg % 1000, PNG_LIBPNG_VER_STRING,

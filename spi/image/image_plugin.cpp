@@ -1,14 +1,13 @@
 #include "spi/image/image_plugin.h"
 
 #include "spi/image/about_text.h"
+#include "spi/image/bmp_decoder.h"
 #include "spi/image/gif_decoder.h"
 #include "spi/image/jpeg_decoder.h"
 #include "spi/image/jxl_decoder.h"
 #include "spi/image/png_decoder.h"
 #include "spi/image/pnm_decoder.h"
 #include "spi/image/psd_decoder.h"
-#include "spi/image/stb_decoder.h"
-#include "spi/image/stb_signatures.h"
 #include "spi/image/tga_decoder.h"
 #include "spi/image/tiff_decoder.h"
 #include "spi/image/webp_decoder.h"
@@ -27,7 +26,7 @@ const PictureFormat kFormats[] = {
     {SniffJpeg, ReadJpegHeader, DecodeJpeg, DecodeJpegToDib, "*.jpg;*.jpeg;*.jpe;*.jfif", "JPEG file"},
     {SniffPng, ReadPngHeader, DecodePng, nullptr, "*.png", "PNG file"},
     {SniffGif, ReadGifHeader, DecodeGif, nullptr, "*.gif", "GIF file (first frame)"},
-    {SniffBmp, ReadStbHeader, DecodeWithStb, nullptr, "*.bmp;*.dib", "Windows bitmap"},
+    {SniffBmp, ReadBmpHeader, DecodeBmp, DecodeBmpToDib, "*.bmp;*.dib", "Windows bitmap"},
     {SniffTga, ReadTgaHeader, DecodeTga, DecodeTgaToDib, "*.tga", "TGA file"},
     {SniffPsd, ReadPsdHeader, DecodePsd, nullptr, "*.psd", "Photoshop file (composite)"},
     {SniffPnm, ReadPnmHeader, DecodePnm, nullptr, "*.pnm;*.ppm;*.pgm;*.pbm",

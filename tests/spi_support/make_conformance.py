@@ -2410,6 +2410,349 @@ def make_pnm_suite():
     broken("pnm_side_only.pbm", b"P1 3")
 
 
+# ---------------------------------------------------------------- BMP
+
+BMP_WIDTH, BMP_HEIGHT = 13, 7
+
+
+def bmp_bytes(width, height, bits, pixels, header=40, compression=0, palette=(), masks=None, colours_used=None,
+              offset=None, gap=b"", trailing_masks=None):
+    """A BMP file: the core header (12) or an info header of 40 bytes and
+    more, whose bit fields sit in the header where it has room for them
+    and otherwise follow it (`trailing_masks`), then the palette (blue,
+    green, red, and a fourth byte but in the core header's), an optional
+    gap and the pixels at `offset` (by default just after them)."""
+    entry = 3 if header == 12 else 4
+    table = b"".join(bytes([b, g, r]) + b"\0" * (entry - 3) for r, g, b in palette)
+    if header == 12:
+        info = struct.pack("<IHHHH", 12, width, height, 1, bits)
+    else:
+        info = struct.pack("<IiiHHIIiiII", header, width, height, 1, bits, compression, len(pixels), 2835, 2835,
+                           len(palette) if colours_used is None else colours_used, 0)
+        fields = list(masks or (0, 0, 0, 0)) + [0] * 4
+        info += struct.pack("<IIII", *fields[:4])
+        if header >= 108:
+            info += b"BGRs" + b"\0" * 48
+        if header >= 124:
+            info += struct.pack("<IIII", 4, 0, 0, 0)
+        info = info[:header]
+    extra = b"".join(struct.pack("<I", m) for m in trailing_masks or ())
+    body = info + extra + table + gap
+    at = 14 + len(body) if offset is None else offset
+    return b"BM" + struct.pack("<IHHI", 14 + len(body) + len(pixels), 0, 0, at) + body + pixels
+
+
+def bmp_colour(x, y):
+    return (x * 37 + y * 11) % 256, (x * 5 + y * 53 + 40) % 256, (x * y * 7 + 13) % 256
+
+
+def bmp_alpha(x, y):
+    return [0, 255, 128, 1, 254, 77][(x + 2 * y) % 6]
+
+
+def bmp_rows(height, top_down, row):
+    """The rows in the file's order: bottom-up unless top-down."""
+    order = range(height) if top_down else range(height - 1, -1, -1)
+    return b"".join(row(y) for y in order)
+
+
+def padded(row):
+    return row + b"\0" * (-len(row) % 4)
+
+
+def bmp_palette(count):
+    return [((i * 71 + 5) % 256, (i * 29 + 100) % 256, (255 - i * 13) % 256) for i in range(count)]
+
+
+def bmp_index(x, y, count):
+    return (x * 3 + y * 5) % count
+
+
+def indexed_pixels(width, height, bits, count, top_down=False, index=bmp_index):
+    return bmp_rows(height, top_down, lambda y: padded(pack_row([index(x, y, count) for x in range(width)], bits)))
+
+
+def field_pixels(width, height, bits, masks, top_down=False):
+    """Every channel's value spread over its mask's range."""
+    def value(x, y):
+        pixel = 0
+        for c, mask in enumerate(masks):
+            if mask == 0:
+                continue
+            shift = (mask & -mask).bit_length() - 1
+            top = mask >> shift
+            level = bmp_alpha(x, y) if c == 3 else bmp_colour(x, y)[c]
+            pixel |= (level * top // 255) << shift
+        return pixel
+    form = "<H" if bits == 16 else "<I"
+    return bmp_rows(height, top_down,
+                    lambda y: padded(b"".join(struct.pack(form, value(x, y)) for x in range(width))))
+
+
+def bmp_magick_rgba(path):
+    out = subprocess.run(["convert", path, "-depth", "8", "RGBA:-"], check=True, capture_output=True)
+    assert out.stderr == b"", (path, out.stderr)
+    return out.stdout
+
+
+def bmp_path(name):
+    return os.path.join(folder, name)
+
+
+def bmp_case(name, data, bits, reference="pillow", tolerance=0, agree=True, twin="-", width=BMP_WIDTH,
+             height=BMP_HEIGHT):
+    """Writes the file and its reference: Pillow's reading, or ImageMagick's
+    where Pillow does not read the file right (RLE moves), or the reading of
+    another file (a twin that holds the same pixels in a form the reference
+    reads). With `agree`, the other decoder must read the same within the
+    tolerance."""
+    write(name, data)
+    path = bmp_path(name)
+    source = bmp_path(reference) if reference not in ("pillow", "magick") else path
+    if reference == "magick":
+        rgba = bmp_magick_rgba(source)
+        other = pillow_rgba(source)[0] if agree else None
+    else:
+        rgba = pillow_rgba(source)[0]
+        other = bmp_magick_rgba(source) if agree else None
+    if other is not None:
+        assert max(abs(a - b) for a, b in zip(rgba, other)) <= tolerance and len(other) == len(rgba), name
+    picture(name, width, height, bits, rgba, tolerance, twin=twin)
+
+
+def rle_encode(indices, bits, runs=True):
+    """One row's indices as RLE8 or RLE4 pairs: runs where an index repeats,
+    the rest as absolute runs of three and more (the whole row with `runs`
+    false) or runs of one."""
+    out = bytearray()
+    i = 0
+    n = len(indices)
+    scale = 1 if bits == 8 else 17
+    while i < n:
+        j = i
+        while runs and j < n and j - i < 255 and indices[j] == indices[i]:
+            j += 1
+        if j - i >= 2:
+            out += bytes([j - i, indices[i] * scale])
+            i = j
+            continue
+        j = i
+        while j < n and j - i < 255 and not (runs and j + 1 < n and indices[j] == indices[j + 1]):
+            j += 1
+        if j - i < 3:
+            out += b"".join(bytes([1, indices[k] * scale]) for k in range(i, j))
+        else:
+            data = bytes(indices[i:j]) if bits == 8 else pack_row(indices[i:j], 4)
+            out += bytes([0, j - i]) + data + b"\0" * (len(data) & 1)
+        i = j
+    return bytes(out)
+
+
+def rle_pixels(width, height, bits, count, runs=True):
+    """Bottom-up rows, each ended by 0 0, then 0 1."""
+    rows = b""
+    for y in range(height - 1, -1, -1):
+        rows += rle_encode([bmp_index(x // 3, y, count) for x in range(width)], bits, runs) + b"\0\0"
+    return rows + b"\0\1"
+
+
+def magick_padded(stream, width, height, bits):
+    """ImageMagick 6 wants at least the uncompressed size of an RLE stream,
+    whatever its codes say; zeros after the end code satisfy it."""
+    need = len(padded(b"\0" * ((width * bits + 7) // 8))) * height
+    return stream + b"\0" * max(0, need - len(stream))
+
+
+def make_bmp_suite():
+    w, h = BMP_WIDTH, BMP_HEIGHT
+    rgb_row = lambda y: padded(b"".join(bytes(reversed(bmp_colour(x, y))) for x in range(w)))  # noqa: E731
+    for bits, count in ((1, 2), (4, 16), (8, 256), (4, 5), (8, 37)):
+        for top_down in (False, True):
+            name = f"bmp_{bits}bit_{count}colours{'_top_down' if top_down else ''}.bmp"
+            bmp_case(name, bmp_bytes(w, -h if top_down else h, bits, indexed_pixels(w, h, bits, count, top_down),
+                                     palette=bmp_palette(count)), 24)
+    bmp_case("bmp_24bit.bmp", bmp_bytes(w, h, 24, bmp_rows(h, False, rgb_row)), 24)
+    bmp_case("bmp_24bit_top_down.bmp", bmp_bytes(w, -h, 24, bmp_rows(h, True, rgb_row)), 24)
+    # A palette in a 24-bit file, for displays of few colours, is skipped.
+    bmp_case("bmp_24bit_palette.bmp", bmp_bytes(w, h, 24, bmp_rows(h, False, rgb_row), palette=bmp_palette(40)),
+             24)
+    # The fourth byte of a plain 32-bit file is padding, whatever it holds
+    # (ImageMagick 6 takes it as alpha in a 40-byte header; Pillow does not,
+    # nor does either in a version-5 header: Pillow is the reference).
+    rgbx_row = lambda y: b"".join(bytes(reversed(bmp_colour(x, y))) + bytes([bmp_alpha(x, y)])  # noqa: E731
+                                  for x in range(w))
+    bmp_case("bmp_32bit_padding.bmp", bmp_bytes(w, h, 32, bmp_rows(h, False, rgbx_row)), 24, agree=False)
+    argb = (0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+    bmp_case("bmp_32bit_v5_plain_alpha_mask.bmp", bmp_bytes(w, h, 32, bmp_rows(h, False, rgbx_row), header=124,
+                                                             masks=argb), 24)
+    # Bit fields: 5-5-5 (plain 16 bits) and 5-6-5, which Pillow narrows by
+    # truncation and ImageMagick by rounding (1 level apart).
+    for name, bits, compression, header, masks, see_through in [
+            ("bmp_16bit_555.bmp", 16, 0, 40, (0x7C00, 0x3E0, 0x1F, 0), False),
+            ("bmp_16bit_565.bmp", 16, 3, 40, (0xF800, 0x7E0, 0x1F, 0), False),
+            ("bmp_16bit_565_v4.bmp", 16, 3, 108, (0xF800, 0x7E0, 0x1F, 0), False),
+            ("bmp_32bit_fields_v4_alpha.bmp", 32, 3, 108, argb, True),
+            ("bmp_32bit_fields_v5_alpha.bmp", 32, 3, 124, argb, True),
+            ("bmp_32bit_fields_v5_no_alpha.bmp", 32, 3, 124, argb[:3] + (0,), False),
+            ("bmp_32bit_fields_v5_swapped.bmp", 32, 3, 124, (0xFF, 0xFF00, 0xFF0000, 0xFF000000), True)]:
+        trailing = masks[:3] if header == 40 and compression == 3 else None
+        pixels = field_pixels(w, h, bits, masks if see_through else masks[:3] + (0,))
+        data = bmp_bytes(w, h, bits, pixels, header=header, compression=compression,
+                         masks=masks if header > 40 else None, trailing_masks=trailing)
+        bmp_case(name, data, 32 if see_through else 24, tolerance=0 if bits == 32 else 1)
+    # 4-4-4-4 and 1-5-5-5 with alpha, which the BMP readers of both
+    # references get wrong or refuse: the reference is Pillow's unpacker of
+    # the same pixels (red in the low nibble for its 4-bit form).
+    for name, rawmode, masks, tolerance in [
+            ("bmp_16bit_4444_alpha.bmp", "RGBA;4B", (0x000F, 0x00F0, 0x0F00, 0xF000), 0),
+            ("bmp_16bit_1555_alpha.bmp", "BGRA;15", (0x7C00, 0x3E0, 0x1F, 0x8000), 1)]:
+        pixels = field_pixels(w, h, 16, masks, top_down=True)
+        data = bmp_bytes(w, -h, 16, pixels, header=124, compression=3, masks=masks)
+        write(name, data)
+        unpacked = Image.frombytes("RGBA", (w, h), b"".join(pixels[y * 28:y * 28 + w * 2] for y in range(h)), "raw",
+                                   rawmode)
+        picture(name, w, h, 32, unpacked.tobytes(), tolerance)
+    # The 52- and 56-byte headers (Pillow refuses them, ImageMagick reads
+    # the 52-byte one's alpha from beyond it) and BI_ALPHABITFIELDS
+    # (neither reads it): the reference is that of the same pixels in a
+    # version-4 header, and the decode must equal its twin's.
+    rgb565 = (0xF800, 0x7E0, 0x1F, 0)
+    v4_565 = "bmp_16bit_565_v4.bmp"
+    v4_alpha = "bmp_32bit_fields_v4_alpha.bmp"
+    alpha_pixels = field_pixels(w, h, 32, argb)
+    for name, data, bits, twin in [
+            ("bmp_16bit_565_header52.bmp",
+             bmp_bytes(w, h, 16, field_pixels(w, h, 16, rgb565), header=52, compression=3, masks=rgb565), 24, v4_565),
+            ("bmp_16bit_565_header56.bmp",
+             bmp_bytes(w, h, 16, field_pixels(w, h, 16, rgb565), header=56, compression=3, masks=rgb565), 24, v4_565),
+            ("bmp_32bit_fields_header56_alpha.bmp",
+             bmp_bytes(w, h, 32, alpha_pixels, header=56, compression=3, masks=argb), 32, v4_alpha),
+            ("bmp_32bit_alphabitfields.bmp",
+             bmp_bytes(w, h, 32, alpha_pixels, compression=6, trailing_masks=argb), 32, v4_alpha),
+            ("bmp_32bit_alphabitfields_v4.bmp",
+             bmp_bytes(w, h, 32, alpha_pixels, header=108, compression=6, masks=argb), 32, v4_alpha)]:
+        bmp_case(name, data, bits, reference=twin, tolerance=1 if twin == v4_565 else 0, agree=False, twin=twin)
+    # Fields of 10, 6, 4 and 2 bits, at levels that every narrowing to 8
+    # bits (rounding, truncation, repeating the bits) takes to the same
+    # 0, 85, 170 or 255 (neither reference reads such masks right): the
+    # reference is Pillow's reading of the same levels in 8-bit fields.
+    def quarter_pixels(bits, masks, top_down=False):
+        def value(x, y):
+            pixel = 0
+            for c, mask in enumerate(masks):
+                shift = (mask & -mask).bit_length() - 1
+                top = mask >> shift
+                pixel |= ((x + 3 * y + c * (x // 4)) % 4 * top // 3) << shift
+            return pixel
+        form = "<H" if bits == 16 else "<I"
+        return bmp_rows(h, top_down, lambda y: padded(b"".join(struct.pack(form, value(x, y)) for x in range(w))))
+    write("bmp_quarters_8888.bmp", bmp_bytes(w, h, 32, quarter_pixels(32, argb), header=108, compression=3,
+                                            masks=argb))
+    for name, bits, masks in [
+            ("bmp_32bit_fields_10_10_10_2.bmp", 32, (0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000)),
+            ("bmp_16bit_fields_6_4_4_2.bmp", 16, (0xFC00, 0x3C0, 0x3C, 0x3))]:
+        bmp_case(name, bmp_bytes(w, h, bits, quarter_pixels(bits, masks), header=124, compression=3, masks=masks), 32,
+                 reference="bmp_quarters_8888.bmp", agree=False)
+    # Core (OS/2) headers: 3-byte palette entries, always 2^bits of them.
+    for bits in (1, 4, 8):
+        count = 1 << bits
+        bmp_case(f"bmp_core_{bits}bit.bmp", bmp_bytes(w, h, bits, indexed_pixels(w, h, bits, count), header=12,
+                                                      palette=bmp_palette(count)), 24)
+    bmp_case("bmp_core_24bit.bmp", bmp_bytes(w, h, 24, bmp_rows(h, False, rgb_row), header=12), 24)
+    # Palettes longer than the depth needs (both references refuse them:
+    # the reference is the same pixels with the palette cut to 2^bits) and
+    # a gap between palette and pixels.
+    for bits, count in ((8, 256), (4, 16)):
+        name = f"bmp_{bits}bit_palette_of_300.bmp"
+        bmp_case(name, bmp_bytes(w, h, bits, indexed_pixels(w, h, bits, count), palette=bmp_palette(300)), 24,
+                 reference=f"bmp_{bits}bit_{count}colours.bmp", agree=False)
+    bmp_case("bmp_4bit_palette_gap.bmp", bmp_bytes(w, h, 4, indexed_pixels(w, h, 4, 9), palette=bmp_palette(9),
+                                                   gap=b"\x5a" * 22), 24)
+    # Pixels that begin inside the palette (ImageMagick refuses the file):
+    # the palette is read in full and the pixels from their offset, as
+    # Pillow reads them.
+    palette = bmp_palette(256)
+    bmp_case("bmp_8bit_offset_into_palette.bmp",
+             bmp_bytes(w, h, 8, b"", palette=palette, offset=14 + 40 + 4 * 200), 24, agree=False)
+
+    # RLE8 and RLE4 with runs, absolute runs and ends of rows. ImageMagick
+    # is the reference; Pillow 9 agrees on RLE8 but drops the last pixel of
+    # an RLE4 absolute run of odd length.
+    for bits, count in ((8, 200), (4, 16), (4, 7)):
+        for runs in (True, False):
+            name = f"bmp_rle{bits}_{count}colours{'' if runs else '_absolute'}.bmp"
+            stream = rle_pixels(w, h, bits, count, runs)
+            bmp_case(name, bmp_bytes(w, h, bits, magick_padded(stream, w, h, bits), compression=1 if bits == 8 else 2,
+                                     palette=bmp_palette(count)), 24, reference="magick", agree=bits == 8)
+    # Rows that end early, a move (which Pillow 9 misplaces, so ImageMagick
+    # is the reference) and an early end of the picture: the pixels left
+    # unwritten show the first palette entry in both references.
+    for bits in (8, 4):
+        pair = (lambda i: i) if bits == 8 else (lambda i: i << 4 | ((i + 1) % 16))
+        stream = (bytes([3, pair(1), 0, 0]) + bytes([5, pair(2), 0, 2, 3, 1, 2, pair(3), 0, 0]) +
+                  bytes([0, 2, 4, 2, 4, pair(5), 0, 1]))
+        name = f"bmp_rle{bits}_moves.bmp"
+        bmp_case(name, bmp_bytes(w, h, bits, magick_padded(stream, w, h, bits), compression=1 if bits == 8 else 2,
+                                 palette=bmp_palette(16)), 24, reference="magick", agree=False)
+
+    # Runs, absolute runs and moves that go past the end of a row: the pixels
+    # go on into the next row, but the next end of row or move counts from
+    # the row where the last one left off, so that row's own pixels are
+    # written over them. ImageMagick is the reference, the one that reads
+    # RLE moves and odd RLE4 runs right; Pillow 9 cuts a run at the row's
+    # end, lets an absolute run go on, and counts an end of row from
+    # there, so it agrees but for the row after an absolute run that went
+    # on into it (it refuses or misreads the files with moves).
+    for bits in (8, 4):
+        pair = (lambda i: i) if bits == 8 else (lambda i: i << 4 | ((i + 3) % 16))
+        absolute = [i % 16 for i in range(3, 20)]
+        packed = bytes(absolute) if bits == 8 else pack_row(absolute, 4)
+        rows = (bytes([w + 5, pair(1), 0, 0, 0, len(absolute)]) + packed + b"\0" * (len(packed) & 1) +
+                bytes([0, 0, 3, pair(6), 0, 0]))
+        full = rows + b"".join(bytes([w + 2, pair(7 + y), 0, 0]) for y in range(h - 3)) + b"\0\1"
+        moves = rows + bytes([0, 2, w + 3, 1, 2, pair(4), 0, 0, 3, pair(9), 0, 1])
+        for name, stream in [(f"bmp_rle{bits}_past_row_ends.bmp", full),
+                             (f"bmp_rle{bits}_past_row_ends_moves.bmp", moves)]:
+            bmp_case(name, bmp_bytes(w, h, bits, magick_padded(stream, w, h, bits), compression=1 if bits == 8 else 2,
+                                     palette=bmp_palette(16)), 24, reference="magick", agree=False)
+    # Indices past the palette show black, the same in every run: the
+    # reference is Pillow's reading of the same pixels with the palette
+    # filled up with black (Pillow itself shows a grey ramp there, and
+    # ImageMagick refuses such a file).
+    short = bmp_palette(5)
+    pixels = indexed_pixels(w, h, 8, 12)
+    write("bmp_past_palette_black.bmp", bmp_bytes(w, h, 8, pixels, palette=short + [(0, 0, 0)] * 251))
+    bmp_case("bmp_past_palette.bmp", bmp_bytes(w, h, 8, pixels, palette=short), 24,
+             reference="bmp_past_palette_black.bmp", agree=False)
+    broken("bmp_past_palette.bmp", bmp_bytes(w, h, 8, pixels, palette=short))
+    stream = rle_pixels(w, h, 8, 40)
+    broken("bmp_rle8_past_palette.bmp", bmp_bytes(w, h, 8, stream, compression=1, palette=bmp_palette(3)))
+
+    # Hostile and cut-off files: a code, or a picture within its bounds.
+    plain = bmp_bytes(w, h, 24, bmp_rows(h, False, rgb_row))
+    broken("bmp_truncated_pixels.bmp", plain[:len(plain) - 40])
+    broken("bmp_truncated_header.bmp", plain[:30])
+    broken("bmp_offset_beyond_end.bmp", plain[:10] + struct.pack("<I", len(plain) + 1) + plain[14:])
+    broken("bmp_offset_into_header.bmp", plain[:10] + struct.pack("<I", 20) + plain[14:])
+    broken("bmp_huge_width.bmp", bmp_bytes(1 << 30, h, 24, b"\0" * 64))
+    broken("bmp_height_min.bmp", bmp_bytes(w, -(1 << 31), 24, b"\0" * 64))
+    broken("bmp_palette_of_2_32.bmp", bmp_bytes(w, h, 8, indexed_pixels(w, h, 8, 7), palette=bmp_palette(7),
+                                               colours_used=0xFFFFFFFF))
+    broken("bmp_zero_masks.bmp", bmp_bytes(w, h, 32, alpha_pixels, header=124, compression=3, masks=(0, 0, 0, 0)))
+    for name, stream in [
+            ("bmp_rle8_truncated_run.bmp", bytes([0, 200, 1, 2, 3])),
+            ("bmp_rle8_truncated_pair.bmp", bytes([4, 1, 0])),
+            ("bmp_rle8_delta_off_picture.bmp", bytes([2, 1, 0, 2, 255, 255, 3, 3, 0, 1])),
+            ("bmp_rle8_delta_past_row.bmp", bytes([0, 2, 250, 0, 255, 4, 0, 255]) + b"\1" * 255),
+            ("bmp_rle8_run_past_row.bmp", bytes([255, 4] * 40)),
+            ("bmp_rle8_rows_past_end.bmp", b"\3\1\0\0" * 50)]:
+        broken(name, bmp_bytes(w, h, 8, stream, compression=1, palette=bmp_palette(6)))
+    broken("bmp_rle4_run_past_row.bmp", bmp_bytes(w, h, 4, bytes([255, 0x12, 0, 255]) + b"\x34" * 128,
+                                                  compression=2, palette=bmp_palette(6)))
+    for name in ("bmp_past_palette_black.bmp", "bmp_quarters_8888.bmp"):
+        os.remove(bmp_path(name))
+
+
 make_png_suite()
 make_gif_suite()
 make_jpeg_suite()
@@ -2425,5 +2768,6 @@ make_long_picture_suite()
 make_psd_suite()
 make_tga_suite()
 make_pnm_suite()
+make_bmp_suite()
 with open(os.path.join(folder, "manifest.txt"), "w") as f:
     f.write("\n".join(manifest) + "\n")

@@ -297,6 +297,47 @@ TEST_F(SpiImagePlugin, FileInputHonoursTheOffset)
     }
 }
 
+// A file of several megabytes is read in pieces from its end down, behind
+// the thread that faults the block in: every byte must land where it
+// belongs, the offset counted, as the same bytes handed over in memory.
+TEST_F(SpiImagePlugin, LargeFileReadFromAnOffsetEqualsTheBytesInMemory)
+{
+    const int width = 1500;
+    const int height = 1100;
+    const std::size_t stride = (width * 3 + 3) & ~3u;
+    std::vector<unsigned char> picture(54 + stride * height);
+    // The file header (the pixels at 54), then the 40-byte info header:
+    // width, height, one plane, 24 bits.
+    const unsigned char header[30] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40};
+    std::copy(header, header + 30, picture.begin());
+    picture[18] = width & 0xFF;
+    picture[19] = width >> 8;
+    picture[22] = height & 0xFF;
+    picture[23] = height >> 8;
+    picture[26] = 1;
+    picture[28] = 24;
+    for (std::size_t i = 54; i < picture.size(); ++i)
+        picture[i] = static_cast<unsigned char>(i * 7 + i / 4099);
+    std::vector<unsigned char> bytes(4097 + picture.size(), 'J');
+    std::copy(picture.begin(), picture.end(), bytes.begin() + 4097);
+    const std::string path = WriteTempFile("offset_large.bmp", bytes);
+    HLOCAL info = nullptr;
+    HLOCAL bits = nullptr;
+    ASSERT_EQ(get_picture_(path.c_str(), 4097, 0, &info, &bits, nullptr, 0), 0);
+    HandedDib from_file;
+    TakeBlocks(info, bits, &from_file);
+    ASSERT_EQ(get_picture_(reinterpret_cast<LPCSTR>(picture.data()), static_cast<LONG_PTR>(picture.size()), 1, &info,
+                           &bits, nullptr, 0),
+              0);
+    HandedDib from_memory;
+    TakeBlocks(info, bits, &from_memory);
+    EXPECT_EQ(DibInt(from_file.info.data(), 4), width);
+    EXPECT_EQ(from_memory.info, from_file.info);
+    EXPECT_TRUE(from_memory.bits == from_file.bits);
+    // A bottom-up 24-bit BMP's pixels are a DIB's block as they stand.
+    EXPECT_TRUE(std::equal(from_file.bits.begin(), from_file.bits.end(), picture.begin() + 54));
+}
+
 TEST_F(SpiImagePlugin, InputThatCannotBeReadGivesItsCode)
 {
     const std::string jpeg = WindowsPath("jpeg_baseline.jpg");
@@ -486,7 +527,7 @@ TEST_F(SpiImagePlugin, ConfigurationDlgShowsTheAboutBox)
     // The plug-in's name, then the libraries it is built on (the versions this
     // build pins), with the notice libjpeg's licence asks for.
     for (const char* credit : {"Mossfern image plug-in", "libjpeg-turbo 2.1.5", "libpng 1.6.39", "zlib 1.2.13",
-                               "giflib 5.2.1", "libtiff 4.5.0", "libwebp 1.2.4", "stb_image", "Little CMS (lcms2) 2.14",
+                               "giflib 5.2.1", "libtiff 4.5.0", "libwebp 1.2.4", "Little CMS (lcms2) 2.14",
                                "This software is based in part on the work of the Independent JPEG Group.",
                                "libjxl 0.7.0", "highway 1.0.3", "brotli 1.0.9"})
         EXPECT_NE(about.text.find(credit), std::string::npos) << credit << " in " << about.text;
