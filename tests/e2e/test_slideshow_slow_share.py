@@ -158,5 +158,22 @@ class TestSlowShare(unittest.TestCase):
                 self.assertEqual(decodes.count(name), 1, "%s: %s" % (name, decodes))
 
 
+    def test_a_show_of_broken_files_only_stays_black_and_ends_on_a_key(self):
+        with show.Show() as folder:
+            files = broken_files()
+            for name, data in files.items():
+                with open(os.path.join(folder.pictures, name + show.EXTENSION), "wb") as stream:
+                    stream.write(data)
+            with saver_run.FullScreenRun() as run:
+                self.assertTrue(rig.wait_until(lambda: set(folder.decodes()) == set(files), STEP_WITHIN),
+                                "not every file was tried: %s" % folder.decodes())
+                self.assertEqual(saver_run.lit_pixels(rig.Screenshot()), 0)
+                self.assertTrue(run.running())
+                self.assertEqual(run.close(), 0)
+            decodes = folder.decodes()
+            for name in files:
+                self.assertEqual(decodes.count(name), 1, "%s: %s" % (name, decodes))
+
+
 if __name__ == "__main__":
     unittest.main()
