@@ -10,13 +10,11 @@
 #include "common/win32_handles.h"
 #include "files/ansi_item_name.h"
 #include "files/file_list.h"
+#include "files/sample_shelf.h"
 #include "files/scan_path.h"
 
 namespace {
 
-// Long enough for a few listings of a slow share, short enough that the
-// first picture still comes at once.
-constexpr DWORD kTimeBudgetMs = 150;
 // A tree that is nearly all folders without pictures is left to the scan.
 constexpr int kMostListings = 2000;
 constexpr int kPathCharacters = 1024;
@@ -42,14 +40,13 @@ unsigned MixSeed(unsigned seed)
 
 class TreeSampler {
 public:
-    TreeSampler(FileList& list, unsigned seed) : list_(list), random_(MixSeed(seed)) {}
+    TreeSampler(SampleShelf& shelf, unsigned seed) : shelf_(shelf), list_(shelf.list), random_(MixSeed(seed)) {}
 
+    // The worker is the only writer of the list, so it reads the count
+    // without the lock.
     void Run(const std::string& pattern, int depth, int wanted)
     {
-        const DWORD start = GetTickCount();
         while (list_.count < wanted && !Stopped()) {
-            if (list_.count > 0 && GetTickCount() - start >= kTimeBudgetMs)
-                break;
             if (Descend(pattern, depth) == kNothingLeft)
                 break;
         }
@@ -73,7 +70,7 @@ private:
                 return kNothingLeft;
             const size_t pick = std::uniform_int_distribution<size_t>(0, options - 1)(random_);
             if (pick < files) {
-                list_.Add(choices.files[pick].c_str());
+                shelf_.Add(choices.files[pick].c_str());
                 TakeOut(choices.files, pick);
                 return kTook;
             }
@@ -137,6 +134,7 @@ private:
         } while (FindNextFileW(search.Get(), &item));
     }
 
+    SampleShelf& shelf_;
     FileList& list_;
     std::mt19937 random_;
     std::map<std::string, FolderChoices> folders_;
@@ -144,7 +142,7 @@ private:
 };
 
 struct SampleJob {
-    FileList* list;
+    SampleShelf* shelf;
     int depth;
     int wanted;
     unsigned seed;
@@ -154,16 +152,16 @@ struct SampleJob {
 unsigned __stdcall SampleWorker(void* argument)
 {
     SampleJob* const job = static_cast<SampleJob*>(argument);
-    TreeSampler(*job->list, job->seed).Run(job->pattern, job->depth, job->wanted);
+    TreeSampler(*job->shelf, job->seed).Run(job->pattern, job->depth, job->wanted);
     delete job;
     return 0;
 }
 
 }  // namespace
 
-HANDLE StartTreeSample(FileList& list, int depth, const char* pattern, int wanted, unsigned seed)
+HANDLE StartTreeSample(SampleShelf& shelf, int depth, const char* pattern, int wanted, unsigned seed)
 {
-    SampleJob* const job = new SampleJob{&list, depth, wanted, seed, pattern};
+    SampleJob* const job = new SampleJob{&shelf, depth, wanted, seed, pattern};
     const uintptr_t thread = _beginthreadex(nullptr, 0, SampleWorker, job, 0, nullptr);
     if (thread == 0) {
         delete job;

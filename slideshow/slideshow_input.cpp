@@ -65,9 +65,9 @@ void SlideshowSaver::StepAtOnce(int direction)
     ticks_left = 1;
 }
 
-// Before the first step nothing is on screen to open, and the lists are
-// still being written; the path comes from a list that no worker writes any
-// more, and stays valid as the list's entries never move.
+// Before the first step nothing is on screen to open. The path may come from
+// the sample while its worker still appends; it stays valid, as a list's
+// entries never move.
 void SlideshowSaver::OpenCurrentPicture()
 {
     if (phase == 0 || PictureCount() == 0 || current_path == nullptr)

@@ -2,16 +2,20 @@
 // and destruction.
 #include "slideshow/slideshow_saver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "files/tree_sampler.h"
 #include "host/dll_search.h"
 #include "settings/searched_plugin_folder.h"
 #include "slideshow/picture_filter.h"
 #include "slideshow/random_order.h"
+#include "slideshow/show_order.h"
 #include "slideshow/system_monitor_layout.h"
 
 namespace {
@@ -37,8 +41,9 @@ constexpr int kScanDepth = 255;
 constexpr DWORD kScanWaitMs = 6000;
 // Idle ticks that only count down between two automatic steps.
 constexpr int kTicksPerPicture = 200;
-// How many pictures the short worker gathers for the start of the show.
-constexpr int kSamplePictures = 32;
+// How many pictures the sampling worker gathers at most: some 17 minutes of
+// show at one picture every two seconds, in a few megabytes of entries.
+constexpr int kSamplePictures = 512;
 
 constexpr int kTileSize = 128;
 constexpr int kInitialTiles = 10;
@@ -121,8 +126,8 @@ int SlideshowSaver::Initialize()
     // The sample has a generator of its own: the standard one belongs to
     // the window's thread, where it shuffles and places.
     FolderPattern(pattern, settings.picture_folder);
-    sample.filter = PictureFilter;
-    sample.filter_context = this;
+    sample.list.filter = PictureFilter;
+    sample.list.filter_context = this;
     sample_thread.Reset(StartTreeSample(sample, kScanDepth, pattern, kSamplePictures, seed * 2654435761u + 1));
     pictures.filter = PictureFilter;
     pictures.filter_context = this;
@@ -156,20 +161,21 @@ void SlideshowSaver::Idle()
     (this->*kPhaseWork[phase])();
 }
 
-// Phase 0 wakes for the end of either worker; phase 1 for the next tick that
-// does something, or the scan's end. An empty show, once drawn, changes no
-// more.
+// Phase 0 wakes for the scan's end or the sample's first picture; phase 1
+// for the next tick that does something, the scan's end, or, while the show
+// runs on the sample, each picture the sampler finds. An empty show, once
+// drawn, changes no more, and a show waiting for the sampler's next picture
+// waits for nothing else.
 DWORD SlideshowSaver::IdleWait(HANDLE* handles, DWORD* count)
 {
     *count = 0;
     if (scan_thread)
         handles[(*count)++] = scan_thread.Get();
-    if (phase == 0) {
-        if (sample_thread)
-            handles[(*count)++] = sample_thread.Get();
+    if ((phase == 0 || showing_sample) && sample.Arrival() != nullptr)
+        handles[(*count)++] = sample.Arrival();
+    if (phase == 0)
         return *count > 0 ? INFINITE : 0;
-    }
-    if (PictureCount() == 0 && empty_show_drawn)
+    if ((PictureCount() == 0 && empty_show_drawn) || waiting_for_pictures)
         return INFINITE;
     const DWORD due = tick_time + static_cast<DWORD>(ticks_left + 1) * kIdleTickMs;
     const LONG left = static_cast<LONG>(due - GetTickCount());
@@ -179,13 +185,8 @@ DWORD SlideshowSaver::IdleWait(HANDLE* handles, DWORD* count)
 void SlideshowSaver::FinishScan()
 {
     if (scan_thread && !ThreadEnded(scan_thread.Get())) {
-        if (!sample_thread || !ThreadEnded(sample_thread.Get()))
-            return;
-        // The sample is complete and changes no more. Without pictures it
-        // leaves the start to the scan.
-        sample_thread.Reset();
-        if (sample.count > 0)
-            ShowList(sample);
+        if (sample.Count() > 0)
+            ShowSample();
         return;
     }
     scan_thread.Reset();
@@ -195,13 +196,19 @@ void SlideshowSaver::FinishScan()
 
 // The ticks are counted by the clock: the loop sleeps until the next one that
 // matters, and the ticks slept through are counted down here. Each call is a
-// tick at least, so a step never needs more calls than before.
+// tick at least, so a step never needs more calls than before; but a wake
+// for a picture the sampler found, before the next tick is due, counts none.
 void SlideshowSaver::RunShow()
 {
+    int arrived = 0;
     if (scan_thread && ThreadEnded(scan_thread.Get()))
         JoinWholeLibrary();
+    else
+        arrived = TakeArrivals();
     const DWORD now = GetTickCount();
     DWORD ticks = (now - tick_time) / kIdleTickMs;
+    if (arrived && ticks == 0 && ticks_left > 0)
+        return;
     tick_time = ticks > 0 ? tick_time + ticks * kIdleTickMs : now;
     if (ticks == 0)
         ticks = 1;
@@ -218,6 +225,9 @@ void SlideshowSaver::ShowList(FileList& list)
 {
     const int n = list.count;
     order.reset(new (std::nothrow) int[n > 0 ? n : 1]);
+    states.reset(new (std::nothrow) unsigned char[n > 0 ? n : 1]());
+    if (states == nullptr)
+        order.reset();
     if (order != nullptr) {
         for (int i = 0; i < n; ++i)
             order[i] = i;
@@ -226,7 +236,8 @@ void SlideshowSaver::ShowList(FileList& list)
         MergeSort(order.get(), n, CompareRandomly);
     }
     order_count = n;
-    shown_list = &list;
+    showing_sample = 0;
+    waiting_for_pictures = 0;
     current_cached_index = kNoIndex;
     next_cached_index = kNoIndex;
     previous_cached_index = kNoIndex;
@@ -234,42 +245,77 @@ void SlideshowSaver::ShowList(FileList& list)
     phase = 1;
 }
 
+// The sample is already in random order: the show takes its pictures as
+// they come, each picture the sampler finds joining at the first call.
+// Nothing is shuffled, so the standard generator's numbers go to the places
+// alone.
+void SlideshowSaver::ShowSample()
+{
+    order.reset(new (std::nothrow) int[kSamplePictures]);
+    states.reset(new (std::nothrow) unsigned char[kSamplePictures]());
+    if (states == nullptr)
+        order.reset();
+    order_count = 0;
+    sample_taken = 0;
+    showing_sample = 1;
+    current_cached_index = kNoIndex;
+    next_cached_index = kNoIndex;
+    previous_cached_index = kNoIndex;
+    order_position = 0;
+    phase = 1;
+    TakeArrivals();
+}
+
 // The show began with the sample; now every picture of the library takes
-// part, those already shown included. The three pictures the slots hold are
-// put at the start of the fresh order, around the current one, so the show
-// goes on from the picture on screen with one decode per step.
+// part. The three pictures the slots hold are put at the start of the fresh
+// order, around the current one, so the show goes on from the picture on
+// screen with one decode per step; then come the pictures not yet shown,
+// then those the sample showed. The sample's failed pictures are left out.
 void SlideshowSaver::JoinWholeLibrary()
 {
     scan_thread.Reset();
+    EndSample();
     // The current slot first: a sample of one or two pictures holds the same
     // picture in more than one slot, and a picture takes one place.
     int* const slot_index[3] = {&current_cached_index, &next_cached_index, &previous_cached_index};
     const int place[3] = {1, 2, 0};
     const char* held[3] = {};
     for (int k = 0; k < 3; ++k) {
-        held[k] = *slot_index[k] != kNoIndex ? shown_list->PathAt(*slot_index[k]) : nullptr;
+        held[k] = *slot_index[k] != kNoIndex && PictureCount() > 0 ? PathOf(*slot_index[k]) : nullptr;
         for (int j = 0; j < k && held[k] != nullptr; ++j) {
             if (held[j] != nullptr && std::strcmp(held[j], held[k]) == 0)
                 held[k] = nullptr;
         }
     }
-    ShowList(pictures);
-    const int n = PictureCount();
-    if (n < 3)
-        return;
-    for (int k = 0; k < 3; ++k) {
-        const int index = held[k] != nullptr ? pictures.IndexOf(held[k]) : -1;
-        if (index < 0)
-            continue;
-        for (int q = 0; q < n; ++q) {
-            if (order[q] == index) {
-                order[q] = order[place[k]];
-                order[place[k]] = index;
-                break;
-            }
-        }
-        *slot_index[k] = index;
+    std::unordered_map<std::string, unsigned char> seen;
+    for (int i = 0; showing_sample && states != nullptr && i < sample_taken; ++i) {
+        if (states[i] != PictureNotShown)
+            seen.emplace(sample.PathAt(i), states[i]);
     }
+    ShowList(pictures);
+    int n = PictureCount();
+    if (n == 0)
+        return;
+    if (!seen.empty()) {
+        for (int i = 0; i < n; ++i) {
+            const auto found = seen.find(pictures.PathAt(i));
+            if (found != seen.end())
+                states[i] = found->second;
+        }
+    }
+    int held_index[3] = {-1, -1, -1};
+    for (int k = 0; k < 3; ++k)
+        held_index[place[k]] = held[k] != nullptr ? pictures.IndexOf(held[k]) : -1;
+    order_count = ArrangeLibrary(order.get(), n, states.get(), held_index, 3);
+    n = order_count;
+    if (n < 3 || held_index[1] < 0)
+        return;
+    // Without a picture of its own before the current one, the last of the
+    // order stands there.
+    if (held_index[0] < 0)
+        std::rotate(order.get(), order.get() + n - 1, order.get() + n);
+    for (int k = 0; k < 3; ++k)
+        *slot_index[k] = held_index[place[k]];
     previous_index = order[0];
     current_index = order[1];
     next_index = order[2];
@@ -294,12 +340,12 @@ void SlideshowSaver::EndScan()
     scan_thread.Reset();
 }
 
-// The sample worker is short and stops before its next item when asked.
+// The sampling worker stops before its next item when asked.
 void SlideshowSaver::EndSample()
 {
     if (!sample_thread)
         return;
-    sample.StopScan(sample_thread.Get());
+    sample.list.StopScan(sample_thread.Get());
     sample_thread.Reset();
 }
 

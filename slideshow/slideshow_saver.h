@@ -8,6 +8,7 @@
 #include "common/ansi_lead_bytes.h"
 #include "common/win32_handles.h"
 #include "files/file_list.h"
+#include "files/sample_shelf.h"
 #include "host/screen_saver.h"
 #include "imaging/dib_surface.h"
 #include "imaging/image32.h"
@@ -21,14 +22,20 @@
 // The saver that shows the pictures of a folder tree, one after another,
 // unscaled, onto a desktop-sized canvas that is never cleared.
 //
-// Two workers start together: the scan of the whole tree and a short one
-// that samples a few dozen pictures from random places. Phase 0 waits for
-// the first of them that brings pictures; phase 1 steps through a shuffled
-// order of that list, keeping three pictures decoded (the one before the
-// current one, the current one and the one after it) so that a step in
-// either direction costs one decode, made after the new picture is on
-// screen. When a show that began with the sample sees the scan end, the
-// whole library takes over in a fresh shuffled order.
+// Two workers start together: the scan of the whole tree and one that
+// gathers pictures from random places, at the pace the tree allows, until
+// the scan ends. Phase 0 waits for the first picture either brings; phase 1
+// steps through an order of that list, keeping three pictures decoded (the
+// one before the current one, the current one and the one after it) so that
+// a step in either direction costs one decode, made after the new picture is
+// on screen. While the show runs on the sample, each picture the sampler
+// finds is put behind those not yet shown, ahead of any shown before; with
+// one picture known and shown, the show waits for the next. When the scan
+// ends, the whole library takes over in a fresh shuffled order, the pictures
+// not yet shown first.
+//
+// A picture that does not decode is passed over within the same step, and
+// it leaves the order for the rest of the run.
 //
 // The members are destroyed in reverse order of declaration, and they are
 // declared for the order the saver's end needs: the three slots first (each
@@ -58,10 +65,16 @@ public:
     // then decode the one that came missing.
     void StepPicture();
     // Makes the slot that holds the new current picture the current one, or
-    // decodes it into the current slot when no slot holds it.
-    void TakeCurrentPicture();
-    // Loads each neighbour slot that does not hold its picture; always 0.
+    // decodes it into the current slot when no slot holds it, passing over
+    // candidates that do not decode: 1 when the current slot holds the
+    // picture at the order's current place, 0 when none decoded in time.
+    int TakeCurrentPicture();
+    // Loads each neighbour slot that does not hold its picture, passing over
+    // those that do not decode; always 0.
     int PrefetchPictures();
+    // Puts the pictures the sampler found since the last call into the
+    // order and loads what a neighbour slot now lacks: 1 when any came.
+    int TakeArrivals();
     // Decodes `path` into `slot`: 1 when stored, 0 when the slot was left
     // exactly as it was (no plug-in decoded the file, the bitmap was refused
     // or memory could not be had).
@@ -70,6 +83,9 @@ public:
     // screen surface from the canvas and shows it: the part of a step that
     // decodes nothing.
     void ShowCurrentPicture();
+    // How many pictures the order holds: 0 before the show has a list, when
+    // the order could not be allocated, and once every picture failed.
+    int PictureCount() const;
     // 1 when the relative path passes the OK and NG words, else -1.
     int KeywordTest(const char* path) const;
 
@@ -82,7 +98,7 @@ public:
     // Declared first, so that they go last.
     Settings settings = {};
     FileList pictures;
-    FileList sample;  // the pictures the short worker gathered
+    SampleShelf sample;  // the pictures the sampling worker has gathered
     PluginManager plugins;
 
     int step_direction = 1;
@@ -104,10 +120,14 @@ public:
     int order_position = 0;
     KernelHandle scan_thread;  // none once the worker has been seen to end
     KernelHandle sample_thread;  // likewise
-    // The list the show steps through, `sample` or `pictures`, and its size
-    // when the order was made.
-    FileList* shown_list = &pictures;
+    // 1 while the show steps through `sample`, 0 for `pictures`; the order's
+    // entries are indices of that list.
+    int showing_sample = 0;
     int order_count = 0;
+    // How many of the sample's pictures the order has taken in.
+    int sample_taken = 0;
+    // 1 while a step found nothing new to show and waits for the sampler.
+    int waiting_for_pictures = 0;
     // The path of the picture last stepped to, which Space opens.
     const char* current_path = nullptr;
     // When the last idle tick was counted, by GetTickCount.
@@ -121,6 +141,8 @@ public:
     // Owned, and declared in the reverse of the order in which they go.
     std::unique_ptr<TilePool> tile_pool;
     std::unique_ptr<int[]> order;
+    // A PictureState for each index of the shown list.
+    std::unique_ptr<unsigned char[]> states;
     std::unique_ptr<Image32> canvas;
     std::unique_ptr<DibSurface> screen_surface;
     std::unique_ptr<TiledImage> current_picture;
@@ -137,10 +159,19 @@ private:
     void EndScan();
     void EndSample();
     void ShowList(FileList& list);
+    void ShowSample();
     void JoinWholeLibrary();
-    // How many pictures the show steps through: 0 until a list has been
-    // seen to end, and 0 when the order could not be allocated.
-    int PictureCount() const;
+    const char* PathOf(int index) const;
+    // Derives the three indices from `order_position`.
+    void SetIndices();
+    int NothingNewToShow() const;
+    // Takes the picture at `at` out of the order for good, keeping the
+    // current place on the picture that was current, or, when `at` is that
+    // place, moving it to the candidate that comes next in the step's
+    // direction.
+    void PassOver(int at);
+    // Fills a neighbour slot, `offset` places from the current one.
+    void LoadNeighbour(int offset, int* cached_index, TiledImage* slot, DWORD start);
 };
 
 #endif

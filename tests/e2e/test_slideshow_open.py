@@ -65,13 +65,16 @@ class TestSlideshowOpen(unittest.TestCase):
                 self.assertEqual(saver.wait(15), 0)
 
     def test_space_during_the_scan_opens_nothing(self):
-        # A tree whose scan takes seconds: the key comes while it runs.
+        # A tree whose scan takes seconds: the key comes while it runs. The
+        # one picture lies in the deepest folder, so that neither the scan
+        # nor the sampling worker, which would start the show with it at
+        # once, reaches it before the key.
         with show.Show() as folder, tempfile.TemporaryDirectory() as scratch:
             record = os.path.join(scratch, "opened.txt")
             associate(show.EXTENSION, record)
             self.addCleanup(dissociate, show.EXTENSION)
             show.make_tree(folder.pictures, files=20000, extension=".mfz")
-            folder.add_picture("only", 60, 40, 0x336699)
+            folder.add_picture("only", 60, 40, 0x336699, folder=os.path.join(*("d%d" % level for level in range(40))))
             show.slow_the_scan(folder.plugins)
             with rig.saver("/t") as saver:
                 window = rig.wait_window(name="WindowsScreenSaverClass")

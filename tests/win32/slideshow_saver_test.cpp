@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,7 +101,7 @@ protected:
             saver_.Idle();
         }
         ASSERT_EQ(saver_.phase, 1);
-        ASSERT_EQ(saver_.shown_list, &saver_.pictures);
+        ASSERT_EQ(saver_.showing_sample, 0);
         ASSERT_EQ(saver_.pictures.count, n);
     }
 
@@ -243,25 +245,72 @@ TEST_F(SlideshowShow, SteadySteppingDecodesOnePictureInEitherDirection)
     ExpectSlotsSettled();
 }
 
-TEST_F(SlideshowShow, FailedDecodeMakesAnEarlierPictureReappear)
+// How many times the plug-in was asked for `path` at offset 0.
+size_t CountOf(const std::vector<std::string>& decodes, const std::string& path)
 {
-    const int n = 5;
-    Start(n);
-    ASSERT_EQ(Step(1).size(), 3u);
-    // The next step loads o4 into the slot that held o1; make that load fail.
-    const int earlier = saver_.previous_index;
-    Configure("decode=fail\n");
-    Step(1);
-    Configure();
-    EXPECT_EQ(saver_.next_cached_index, saver_.order[4]) << "the index is recorded all the same";
-    EXPECT_EQ(saver_.next_picture->width, WidthOf(PictureNumber(earlier)));
-    EXPECT_EQ(CanvasHolds(0x1000 + PictureNumber(earlier)), 0);
+    size_t count = 0;
+    for (const std::string& decoded : decodes)
+        count += decoded == path ? 1 : 0;
+    return count;
+}
 
-    // Once o4 is current, o1's picture is drawn again.
-    EXPECT_EQ(Step(1).size(), 1u);
-    EXPECT_EQ(saver_.current_index, saver_.order[4]);
-    EXPECT_EQ(saver_.current_picture->width, WidthOf(PictureNumber(earlier)));
-    EXPECT_EQ(CanvasHolds(0x1000 + PictureNumber(earlier)), 1);
+// A picture that does not decode is passed over within the step, for the
+// picture behind it: every step shows a picture that decoded, a round shows
+// each good picture once before any comes again, and each broken file is
+// asked once in the whole run.
+TEST_F(SlideshowShow, AFailedDecodeIsPassedOverAtOnceAndNeverTriedAgain)
+{
+    const int n = 7;
+    Start(n);
+    const std::vector<int> broken = {1, 4, 5};
+    for (const int i : broken)
+        ASSERT_TRUE(WriteWholeFile(PicturePath(i), "not a picture\n"));
+    const auto is_broken = [&broken](int picture) {
+        return std::find(broken.begin(), broken.end(), picture) != broken.end();
+    };
+    std::vector<int> shown;
+    for (int step = 0; step < 12; ++step) {
+        Step(1);
+        const int picture = PictureNumber(saver_.current_index);
+        ASSERT_FALSE(is_broken(picture)) << "step " << step;
+        EXPECT_EQ(saver_.current_picture->width, WidthOf(picture));
+        EXPECT_EQ(saver_.current_cached_index, saver_.current_index);
+        EXPECT_TRUE(CanvasHolds(0x1000u + picture));
+        shown.push_back(picture);
+    }
+    EXPECT_EQ(saver_.order_count, n - static_cast<int>(broken.size()));
+    for (int round = 0; round < 3; ++round) {
+        const std::set<int> pictures(shown.begin() + 4 * round, shown.begin() + 4 * round + 4);
+        EXPECT_EQ(pictures.size(), 4u) << "round " << round;
+    }
+    const std::vector<std::string> decodes = Decodes();
+    for (const int i : broken)
+        EXPECT_EQ(CountOf(decodes, PicturePath(i)), 1u) << "p" << i;
+}
+
+// With every file broken the show passes over them all in its first step,
+// each once, and stays black with nothing left to wait for.
+TEST_F(SlideshowShow, AShowWhoseEveryFileIsBrokenStaysBlackAndIdle)
+{
+    const int n = 4;
+    Start(n);
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(WriteWholeFile(PicturePath(i), i % 2 ? "" : "not a picture\n"));
+    Step(1);
+    EXPECT_EQ(saver_.PictureCount(), 0);
+    HANDLE handles[ScreenSaver::kMaxIdleWakeHandles];
+    DWORD count = 99;
+    EXPECT_EQ(saver_.IdleWait(handles, &count), INFINITE);
+    EXPECT_EQ(count, 0u);
+    for (int step = 0; step < 3; ++step)
+        Step(step == 1 ? -1 : 1);
+    const std::vector<std::string> decodes = Decodes();
+    EXPECT_EQ(decodes.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(CountOf(decodes, PicturePath(i)), 1u) << "p" << i;
+    const Image32& canvas = *saver_.canvas;
+    for (int i = 0; i < canvas.width * canvas.height; ++i)
+        ASSERT_EQ(canvas.pixels[i], 0xFF000000u);
 }
 
 TEST_F(SlideshowShow, RefusedOrUndecodableBitmapLeavesTheSlotAsItWas)
@@ -523,7 +572,7 @@ void SlowListing()
     Sleep(50);
 }
 
-TEST_F(SlideshowShow, ASlowTreeShowsItsFirstPictureWhileTheScanRuns)
+TEST_F(SlideshowShow, ASlowTreeShowsNewPicturesWhileTheScanRuns)
 {
     InstallPlugin();
     for (int a = 0; a < 3; ++a) {
@@ -543,43 +592,132 @@ TEST_F(SlideshowShow, ASlowTreeShowsItsFirstPictureWhileTheScanRuns)
     const DWORD start = GetTickCount();
     ASSERT_EQ(saver_.Initialize(), 1);
     ASSERT_TRUE(saver_.sample_thread);
-    // The loop's own wait: the workers' handles, woken by the first to end.
+    // The loop's own wait: the scan's end and the sampler's pictures.
     HANDLE handles[ScreenSaver::kMaxIdleWakeHandles];
     DWORD count = 0;
     EXPECT_EQ(saver_.IdleWait(handles, &count), INFINITE);
     ASSERT_EQ(count, 2u);
     EXPECT_EQ(WaitForMultipleObjects(count, handles, FALSE, 10000), static_cast<DWORD>(WAIT_OBJECT_0 + 1))
-        << "the sample ends first";
+        << "a sampled picture comes first";
     saver_.Idle();
     ASSERT_EQ(saver_.phase, 1);
     saver_.Idle();
     const DWORD shown = GetTickCount() - start;
     const int scan_running = WaitForSingleObject(saver_.scan_thread.Get(), 0) == WAIT_TIMEOUT;
-    folder_listing_hook = nullptr;
     std::printf("first picture after %lu ms, the scan still running: %d\n", static_cast<unsigned long>(shown),
                 scan_running);
-    EXPECT_EQ(saver_.shown_list, &saver_.sample);
+    EXPECT_EQ(saver_.showing_sample, 1);
     EXPECT_TRUE(scan_running);
     EXPECT_LT(shown, 1500u) << "a bound well below the scan's 5 s";
     EXPECT_TRUE(CanvasHolds(0x1000) || CanvasHolds(0x1001) || CanvasHolds(0x1002));
 
+    // The sampler goes on while the scan runs, and each step shows a picture
+    // not shown before, as the loop's waits bring them in.
+    std::set<std::string> seen = {saver_.current_path};
+    for (int step = 0; step < 6 && WaitForSingleObject(saver_.scan_thread.Get(), 0) == WAIT_TIMEOUT; ++step) {
+        while (saver_.order_count <= static_cast<int>(seen.size()) && saver_.showing_sample) {
+            saver_.IdleWait(handles, &count);
+            ASSERT_NE(WaitForMultipleObjects(count, handles, FALSE, 10000), static_cast<DWORD>(WAIT_TIMEOUT));
+            saver_.Idle();
+        }
+        if (!saver_.showing_sample)
+            break;
+        Step(1);
+        EXPECT_TRUE(seen.insert(saver_.current_path).second) << "step " << step << ": " << saver_.current_path;
+    }
+    EXPECT_GE(seen.size(), 4u) << "the scan of 5 s ended first";
+    folder_listing_hook = nullptr;
+
     // When the scan ends, the whole library takes over, from the picture on
-    // screen and with the slots as they are: still one decode per step once
-    // the sample held the next picture too (on so slow a tree it may have
-    // found one picture only).
+    // screen and with the slots as they are: one decode per step once the
+    // sample held the next picture too; the pictures shown come last.
     ASSERT_EQ(WaitForSingleObject(saver_.scan_thread.Get(), 30000), static_cast<DWORD>(WAIT_OBJECT_0));
     const std::string on_screen = saver_.current_path;
     saver_.Idle();
-    EXPECT_EQ(saver_.shown_list, &saver_.pictures);
+    EXPECT_EQ(saver_.showing_sample, 0);
     EXPECT_EQ(saver_.order_count, 75);
     EXPECT_EQ(PathOf(saver_.current_index), on_screen);
-    EXPECT_EQ(Step(1).size(), saver_.sample.count >= 2 ? 1u : 3u);
+    EXPECT_EQ(Step(1).size(), saver_.sample.Count() >= 2 ? 1u : 3u);
     EXPECT_EQ(Step(-1).size(), 1u);
     EXPECT_EQ(Step(-1).size(), 1u);
-    std::vector<int> seen(75, 0);
+    std::vector<int> times(75, 0);
     for (int i = 0; i < 75; ++i)
-        ++seen.at(saver_.order[i]);
-    EXPECT_EQ(seen, std::vector<int>(75, 1)) << "still a permutation";
+        ++times.at(saver_.order[i]);
+    EXPECT_EQ(times, std::vector<int>(75, 1)) << "still a permutation";
+    for (int i = 3; i < 75 - static_cast<int>(seen.size()); ++i)
+        EXPECT_EQ(seen.count(PathOf(saver_.order[i])), 0u) << "place " << i;
+}
+
+// Listings after the first (the plug-in folder's, which the start waits for)
+// wait while the gate is shut: the picture workers stay at their first
+// folder and the test brings the sample's pictures itself.
+HANDLE listing_gate = nullptr;
+LONG listings = 0;
+
+void GatedListing()
+{
+    if (InterlockedIncrement(&listings) > 1)
+        WaitForSingleObject(listing_gate, 30000);
+}
+
+// With one picture known and shown the show waits for the next one, for the
+// clock and for Right alike, and stamps no copy; the next picture comes at
+// once, and Right then moves to a picture not yet on screen.
+TEST_F(SlideshowShow, WithOnePictureShownTheShowWaitsForTheNext)
+{
+    const KernelHandle gate(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    listing_gate = gate.Get();
+    listings = 0;
+    folder_listing_hook = GatedListing;
+    InstallPlugin();
+    AddPictures(3);
+    WriteSettings();
+    saver_.instance = GetModuleHandleA(nullptr);
+    ASSERT_EQ(saver_.Initialize(), 1);
+    HANDLE handles[ScreenSaver::kMaxIdleWakeHandles];
+    DWORD count = 0;
+    const auto arrive = [&](int picture) {
+        ASSERT_EQ(saver_.sample.Add(PicturePath(picture).c_str()), 1);
+        saver_.IdleWait(handles, &count);
+        ASSERT_EQ(WaitForMultipleObjects(count, handles, FALSE, 10000), static_cast<DWORD>(WAIT_OBJECT_0 + 1));
+        saver_.Idle();
+    };
+    arrive(0);
+    ASSERT_EQ(saver_.phase, 1);
+    ASSERT_EQ(saver_.showing_sample, 1);
+    EXPECT_EQ(Step(1).size(), 3u) << "one picture fills all three slots";
+    ASSERT_STREQ(saver_.current_path, PicturePath(0).c_str());
+    const auto pixels_of = [this](unsigned colour) {
+        int pixels = 0;
+        for (int i = 0; i < saver_.canvas->width * saver_.canvas->height; ++i)
+            pixels += saver_.canvas->pixels[i] == (0xFF000000u | colour) ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_EQ(pixels_of(0x1000), WidthOf(0) * 10);
+
+    EXPECT_TRUE(Step(1).empty());
+    saver_.WindowProc(nullptr, WM_KEYDOWN, VK_RIGHT, 0);
+    saver_.Idle();
+    EXPECT_TRUE(Step(1).empty());
+    EXPECT_EQ(pixels_of(0x1000), WidthOf(0) * 10) << "no copy stamped";
+    EXPECT_EQ(saver_.waiting_for_pictures, 1);
+    EXPECT_EQ(saver_.IdleWait(handles, &count), INFINITE);
+    EXPECT_EQ(count, 2u);
+
+    arrive(1);
+    EXPECT_STREQ(saver_.current_path, PicturePath(1).c_str()) << "the next picture comes at once";
+    EXPECT_TRUE(CanvasHolds(0x1001));
+    arrive(2);
+    saver_.WindowProc(nullptr, WM_KEYDOWN, VK_RIGHT, 0);
+    saver_.tick_time -= 20;
+    saver_.Idle();
+    saver_.Idle();
+    EXPECT_STREQ(saver_.current_path, PicturePath(2).c_str()) << "Right to the picture not yet shown";
+    EXPECT_TRUE(CanvasHolds(0x1002));
+
+    SetEvent(gate.Get());
+    saver_.Terminate();
+    folder_listing_hook = nullptr;
 }
 
 TEST(SlideshowWithoutDisplay, StepsPaintsAndEndsWithNothingAllocated)
