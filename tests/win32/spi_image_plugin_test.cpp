@@ -416,14 +416,14 @@ TEST_F(SpiImagePlugin, ProgressCallbackCountsRowsAndCanStopAtEveryCall)
 
 TEST_F(SpiImagePlugin, PicturesTooLargeGiveOutOfMemory)
 {
-    // A BMP header 16385 pixels wide, and a JPEG start claiming 20000 x 20000.
+    // A BMP header 65536 pixels wide, one more than any side a plug-in
+    // takes, and a JPEG start claiming 20000 x 20000.
     std::vector<unsigned char> bmp(54, 0);
     bmp[0] = 'B';
     bmp[1] = 'M';
     bmp[10] = 54;
     bmp[14] = 40;
-    bmp[18] = 0x01;
-    bmp[19] = 0x40;
+    bmp[20] = 0x01;
     bmp[22] = 1;
     bmp[26] = 1;
     bmp[28] = 24;
