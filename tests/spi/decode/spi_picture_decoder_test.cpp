@@ -395,6 +395,14 @@ TEST(DecodePicture, RefusesPicturesTooLargeToHoldBeforeDecoding)
     }
 }
 
+// `header` with `size` bytes of pixels behind it, for a reader that refuses
+// a file too short for its rows before it decodes.
+std::vector<unsigned char> WithPixelRows(std::vector<unsigned char> header, std::size_t size)
+{
+    header.resize(header.size() + size, 0);
+    return header;
+}
+
 // Panoramas: a side is limited only by the formats' own fields, and the
 // picture by its pixel count.
 TEST(ReadPictureHeader, TakesLongSidesWithinThePixelLimit)
@@ -408,7 +416,7 @@ TEST(ReadPictureHeader, TakesLongSidesWithinThePixelLimit)
         {JpegHeader(20000, 2000), 20000, 2000},
         {JpegHeader(65535, 600), 65535, 600},
         {JpegHeader(600, 65535), 600, 65535},
-        {BmpHeader(65535, 100), 65535, 100},
+        {WithPixelRows(BmpHeader(65535, 1), 196608), 65535, 1},
         {TiffHeader(65535, 600), 65535, 600},
         {TiffHeader(1, 65535), 1, 65535},
     };
