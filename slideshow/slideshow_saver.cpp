@@ -219,6 +219,17 @@ void SlideshowSaver::RunShow()
     StepPicture();
 }
 
+// The slots hold no index of the order that is about to begin; the show
+// steps on from its first place.
+void SlideshowSaver::StartAtTheOrdersBeginning()
+{
+    current_cached_index = kNoIndex;
+    next_cached_index = kNoIndex;
+    previous_cached_index = kNoIndex;
+    order_position = 0;
+    phase = 1;
+}
+
 // The list is complete now and changes no more: a fresh shuffled order over
 // it, from its start. The slots are kept, but hold no index of this list.
 void SlideshowSaver::ShowList(FileList& list)
@@ -238,11 +249,7 @@ void SlideshowSaver::ShowList(FileList& list)
     order_count = n;
     showing_sample = 0;
     waiting_for_pictures = 0;
-    current_cached_index = kNoIndex;
-    next_cached_index = kNoIndex;
-    previous_cached_index = kNoIndex;
-    order_position = 0;
-    phase = 1;
+    StartAtTheOrdersBeginning();
 }
 
 // The sample is already in random order: the show takes its pictures as
@@ -258,11 +265,7 @@ void SlideshowSaver::ShowSample()
     order_count = 0;
     sample_taken = 0;
     showing_sample = 1;
-    current_cached_index = kNoIndex;
-    next_cached_index = kNoIndex;
-    previous_cached_index = kNoIndex;
-    order_position = 0;
-    phase = 1;
+    StartAtTheOrdersBeginning();
     TakeArrivals();
 }
 

@@ -158,6 +158,7 @@ private:
     void BlitSurface(HDC dc) const;
     void EndScan();
     void EndSample();
+    void StartAtTheOrdersBeginning();
     void ShowList(FileList& list);
     void ShowSample();
     void JoinWholeLibrary();
