@@ -1,6 +1,7 @@
 #include "spi/heif/heif_decoder.h"
 
 #include "plugins/susie_result.h"
+#include "spi/decode/byte_order.h"
 #include "spi/decode/picture_decoder.h"
 #include "spi/heif/heif_colour.h"
 #include "spi/heif/heif_grid_tiles.h"
@@ -14,11 +15,6 @@
 
 namespace {
 
-unsigned long ReadBe32(const unsigned char* p)
-{
-    return (static_cast<unsigned long>(p[0]) << 24) | (static_cast<unsigned long>(p[1]) << 16) | (p[2] << 8) | p[3];
-}
-
 // Whether the file opens with an ftyp box (size, "ftyp", major brand, minor
 // version, compatible brands) of which one brand is among `brands` (four
 // characters each). Only the box's bytes within `size` are looked at.
@@ -26,7 +22,7 @@ bool HasBrand(const unsigned char* data, std::size_t size, const char* const* br
 {
     if (size < 16 || std::memcmp(data + 4, "ftyp", 4) != 0)
         return false;
-    const unsigned long box_size = ReadBe32(data);
+    const unsigned long box_size = BigEndian32(data);
     if (box_size < 16)
         return false;
     const std::size_t end = box_size < size ? box_size : size;

@@ -1,6 +1,7 @@
 #include "spi/image/bmp_decoder.h"
 
 #include "plugins/susie_result.h"
+#include "spi/decode/byte_order.h"
 #include "spi/decode/picture_decoder.h"
 
 #include <cstdint>
@@ -33,16 +34,6 @@ const int kRed = 0;
 const int kGreen = 1;
 const int kBlue = 2;
 const int kAlpha = 3;
-
-std::uint32_t Le16(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
-}
-
-std::uint32_t Le32(const unsigned char* p)
-{
-    return Le16(p) | Le16(p + 2) << 16;
-}
 
 struct BmpLayout {
     int width;
@@ -90,16 +81,16 @@ int ReadMasks(const unsigned char* data, std::size_t size, std::size_t header_si
         const std::size_t in_header = header_size >= 56 ? 4 : header_size >= 52 ? 3 : 0;
         for (std::size_t i = 0; i < count; ++i) {
             if (i < in_header) {
-                layout->masks[i] = Le32(header + 40 + 4 * i);
+                layout->masks[i] = LittleEndian32(header + 40 + 4 * i);
                 continue;
             }
             if (size - after < 4)
                 return SusieBrokenData;
-            layout->masks[i] = Le32(data + after);
+            layout->masks[i] = LittleEndian32(data + after);
             after += 4;
         }
         if (count == 3 && in_header == 4)
-            layout->masks[kAlpha] = Le32(header + 52);
+            layout->masks[kAlpha] = LittleEndian32(header + 52);
     }
     layout->palette_at = after;
     return SusieSuccess;
@@ -109,7 +100,7 @@ int ReadLayout(const unsigned char* data, std::size_t size, BmpLayout* layout)
 {
     if (!SniffBmp(data, size))
         return SusieBrokenData;
-    const std::size_t header_size = Le32(data + kFileHeaderSize);
+    const std::size_t header_size = LittleEndian32(data + kFileHeaderSize);
     if (size - kFileHeaderSize < header_size)
         return SusieBrokenData;
     const unsigned char* const header = data + kFileHeaderSize;
@@ -118,17 +109,17 @@ int ReadLayout(const unsigned char* data, std::size_t size, BmpLayout* layout)
     long long height = 0;
     std::uint32_t colours_used = 0;
     if (header_size == kCoreHeaderSize) {
-        width = Le16(header + 4);
-        height = Le16(header + 6);
-        found.bits = static_cast<int>(Le16(header + 10));
+        width = LittleEndian16(header + 4);
+        height = LittleEndian16(header + 6);
+        found.bits = static_cast<int>(LittleEndian16(header + 10));
         found.compression = kRgb;
         found.entry_size = 3;
     } else {
-        width = static_cast<std::int32_t>(Le32(header + 4));
-        height = static_cast<std::int32_t>(Le32(header + 8));
-        found.bits = static_cast<int>(Le16(header + 14));
-        found.compression = Le32(header + 16);
-        colours_used = Le32(header + 32);
+        width = static_cast<std::int32_t>(LittleEndian32(header + 4));
+        height = static_cast<std::int32_t>(LittleEndian32(header + 8));
+        found.bits = static_cast<int>(LittleEndian16(header + 14));
+        found.compression = LittleEndian32(header + 16);
+        colours_used = LittleEndian32(header + 32);
         found.entry_size = 4;
     }
     found.top_down = height < 0;
@@ -165,7 +156,7 @@ int ReadLayout(const unsigned char* data, std::size_t size, BmpLayout* layout)
     }
     // The pixels may begin inside the palette, which is then read in full
     // all the same; never inside the headers.
-    found.pixels_at = Le32(data + 10);
+    found.pixels_at = LittleEndian32(data + 10);
     if (found.pixels_at < found.palette_at || found.pixels_at > size)
         return SusieBrokenData;
     // Uncompressed pixels that the file cannot hold are refused before any
@@ -282,7 +273,7 @@ void FieldRow(const unsigned char* in, int width, int bits, const Field* fields,
     const int in_bytes = bits / 8;
     const int channels = target.channels;
     for (int x = 0; x < width; ++x, in += in_bytes, out += channels) {
-        const std::uint32_t pixel = in_bytes == 2 ? Le16(in) : Le32(in);
+        const std::uint32_t pixel = in_bytes == 2 ? LittleEndian16(in) : LittleEndian32(in);
         out[target.red_at] = fields[kRed].Of(pixel);
         out[1] = fields[kGreen].Of(pixel);
         out[target.blue_at] = fields[kBlue].Of(pixel);
@@ -427,7 +418,7 @@ bool SniffBmp(const unsigned char* data, std::size_t size)
 {
     if (size < 18 || data[0] != 'B' || data[1] != 'M')
         return false;
-    const std::uint32_t header_size = Le32(data + kFileHeaderSize);
+    const std::uint32_t header_size = LittleEndian32(data + kFileHeaderSize);
     return header_size == 12 || header_size == 40 || header_size == 52 || header_size == 56 || header_size == 108 ||
            header_size == 124;
 }

@@ -2,6 +2,7 @@
 
 #include "plugins/susie_result.h"
 #include "spi/colour/colour_conversion.h"
+#include "spi/decode/byte_order.h"
 #include "spi/decode/picture_decoder.h"
 #include "spi/decode/signature.h"
 
@@ -284,25 +285,15 @@ struct PsdLayout {
     std::size_t RowBytes() const { return (static_cast<std::size_t>(width) * depth + 7) / 8; }
 };
 
-unsigned Be16(const unsigned char* p)
-{
-    return static_cast<unsigned>(p[0]) << 8 | p[1];
-}
-
-unsigned long Be32(const unsigned char* p)
-{
-    return static_cast<unsigned long>(Be16(p)) << 16 | Be16(p + 2);
-}
-
 // A negative layer count in the layer info says that the first alpha
 // channel holds the transparency of the merged result; only then is the
 // composite see-through (ImageMagick's rule; a fourth channel alone may be
 // any spot or mask channel).
 bool HasMergedAlpha(const unsigned char* section, std::size_t size)
 {
-    if (size < 6 || Be32(section) < 2)
+    if (size < 6 || BigEndian32(section) < 2)
         return false;
-    return (Be16(section + 4) & 0x8000) != 0;
+    return (BigEndian16(section + 4) & 0x8000) != 0;
 }
 
 bool DepthFits(const PsdMode& mode, unsigned depth)
@@ -316,13 +307,13 @@ bool DepthFits(const PsdMode& mode, unsigned depth)
 
 int ReadLayout(const unsigned char* data, std::size_t size, PsdLayout* layout)
 {
-    if (size < kHeaderSize || std::memcmp(data, "8BPS", 4) != 0 || Be16(data + 4) != 1)
+    if (size < kHeaderSize || std::memcmp(data, "8BPS", 4) != 0 || BigEndian16(data + 4) != 1)
         return SusieBrokenData;
-    const int channels = static_cast<int>(Be16(data + 12));
-    const unsigned long height = Be32(data + 14);
-    const unsigned long width = Be32(data + 18);
-    const unsigned depth = Be16(data + 22);
-    const PsdMode* const mode = FindMode(Be16(data + 24));
+    const int channels = static_cast<int>(BigEndian16(data + 12));
+    const unsigned long height = BigEndian32(data + 14);
+    const unsigned long width = BigEndian32(data + 18);
+    const unsigned depth = BigEndian16(data + 22);
+    const PsdMode* const mode = FindMode(BigEndian16(data + 24));
     if (mode == nullptr || channels < mode->channels || channels > kMaxChannels || !DepthFits(*mode, depth))
         return SusieBrokenData;
     if (width == 0 || height == 0)
@@ -336,7 +327,7 @@ int ReadLayout(const unsigned char* data, std::size_t size, PsdLayout* layout)
     for (int section = 0; section < 3; ++section) {
         if (size - at < 4)
             return SusieBrokenData;
-        const unsigned long length = Be32(data + at);
+        const unsigned long length = BigEndian32(data + at);
         at += 4;
         if (length > size - at)
             return SusieBrokenData;
@@ -344,7 +335,7 @@ int ReadLayout(const unsigned char* data, std::size_t size, PsdLayout* layout)
         sections_size[section] = length;
         at += length;
     }
-    if (size - at < 2 || Be16(data + at) > 1)
+    if (size - at < 2 || BigEndian16(data + at) > 1)
         return SusieBrokenData;
     if (mode->palette && sections_size[0] < 768)
         return SusieBrokenData;
@@ -356,7 +347,7 @@ int ReadLayout(const unsigned char* data, std::size_t size, PsdLayout* layout)
                static_cast<int>(depth),
                mode,
                merged_alpha,
-               static_cast<int>(Be16(data + at)),
+               static_cast<int>(BigEndian16(data + at)),
                at + 2,
                sections_at[0],
                sections_at[1],
@@ -419,7 +410,7 @@ public:
         std::size_t at = layout.image_at + table;
         for (std::size_t row = 0; row < rows; ++row) {
             starts_[row] = at;
-            const std::size_t length = Be16(lengths + row * 2);
+            const std::size_t length = BigEndian16(lengths + row * 2);
             if (length > size - at)
                 return SusieBrokenData;
             at += length;
@@ -458,7 +449,7 @@ void SpreadBits(const unsigned char* bits, int width, std::uint8_t* out)
 void Widen16(const unsigned char* stored, int width, std::uint16_t* out)
 {
     for (int x = 0; x < width; ++x, stored += 2)
-        out[x] = static_cast<std::uint16_t>(Be16(stored));
+        out[x] = static_cast<std::uint16_t>(BigEndian16(stored));
 }
 
 // 32-bit samples are IEEE floats, 0 to 1 over the range; beyond it they are
@@ -466,7 +457,7 @@ void Widen16(const unsigned char* stored, int width, std::uint16_t* out)
 void Widen32(const unsigned char* stored, int width, std::uint16_t* out)
 {
     for (int x = 0; x < width; ++x, stored += 4) {
-        const std::uint32_t bits = static_cast<std::uint32_t>(Be32(stored));
+        const std::uint32_t bits = static_cast<std::uint32_t>(BigEndian32(stored));
         float value;
         std::memcpy(&value, &bits, sizeof value);
         out[x] = static_cast<std::uint16_t>(!(value > 0) ? 0 : value >= 1 ? 65535 : std::lround(value * 65535.0f));
@@ -522,12 +513,12 @@ void TakeProfile(const unsigned char* data, const PsdLayout& layout, ColourProfi
     const std::size_t size = layout.resources_size;
     std::size_t at = 0;
     while (size - at >= 8 && std::memcmp(resources + at, "8BIM", 4) == 0) {
-        const unsigned id = Be16(resources + at + 4);
+        const unsigned id = BigEndian16(resources + at + 4);
         const std::size_t name = 1 + static_cast<std::size_t>(resources[at + 6]);
         at += 6 + name + (name & 1);
         if (at > size || size - at < 4)
             return;
-        const unsigned long length = Be32(resources + at);
+        const unsigned long length = BigEndian32(resources + at);
         at += 4;
         if (length > size - at)
             return;

@@ -1,6 +1,7 @@
 #include "spi/image/tga_decoder.h"
 
 #include "plugins/susie_result.h"
+#include "spi/decode/byte_order.h"
 #include "spi/decode/picture_decoder.h"
 
 #include <cstdlib>
@@ -19,11 +20,6 @@ const std::size_t kHeaderSize = 18;
 const unsigned kRunLengthCoded = 8;
 const unsigned kRightToLeft = 0x10;
 const unsigned kTopToBottom = 0x20;
-
-unsigned ReadLe16(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8);
-}
 
 bool IsOneOf(unsigned value, const unsigned* values, std::size_t count)
 {
@@ -70,14 +66,14 @@ int ReadLayout(const unsigned char* data, std::size_t size, TgaLayout* layout)
     const unsigned bits = data[16];
     const unsigned descriptor = data[17];
     TgaLayout out{};
-    out.width = static_cast<int>(ReadLe16(data + 12));
-    out.height = static_cast<int>(ReadLe16(data + 14));
+    out.width = static_cast<int>(LittleEndian16(data + 12));
+    out.height = static_cast<int>(LittleEndian16(data + 14));
     out.pixel_bytes = EntryBytes(bits);
     out.run_length = (data[2] & kRunLengthCoded) != 0;
     out.right_to_left = (descriptor & kRightToLeft) != 0;
     out.top_to_bottom = (descriptor & kTopToBottom) != 0;
-    out.map_first = ReadLe16(data + 3);
-    out.map_length = ReadLe16(data + 5);
+    out.map_first = LittleEndian16(data + 3);
+    out.map_length = LittleEndian16(data + 5);
     out.map_entry_bits = data[7];
     out.map_at = kHeaderSize + data[0];
     const std::size_t map_size = static_cast<std::size_t>(out.map_length) * EntryBytes(out.map_entry_bits);
@@ -171,7 +167,7 @@ unsigned char* BuildTable(const unsigned char* data, const TgaLayout& layout, co
         const int entry_bytes = EntryBytes(layout.map_entry_bits);
         const unsigned char* entry = data + layout.map_at + (i - layout.map_first) * entry_bytes;
         if (entry_bytes == 2) {
-            PutPacked16(ReadLe16(entry), false, channels, output.red, output.blue, out);
+            PutPacked16(LittleEndian16(entry), false, channels, output.red, output.blue, out);
         } else {
             out[output.red] = entry[2];
             out[1] = entry[1];
@@ -286,7 +282,7 @@ template <int Channels, int IndexBytes>
 void LookUp(const unsigned char* table, const unsigned char* in, int width, unsigned char* out, std::ptrdiff_t step)
 {
     for (int x = 0; x < width; ++x, in += IndexBytes, out += step) {
-        const std::size_t index = IndexBytes == 1 ? in[0] : ReadLe16(in);
+        const std::size_t index = IndexBytes == 1 ? in[0] : LittleEndian16(in);
         std::memcpy(out, table + index * Channels, Channels);
     }
 }
@@ -446,11 +442,11 @@ bool SniffTga(const unsigned char* data, std::size_t size)
     const unsigned descriptor = data[17];
     static const unsigned kEntryBits[] = {8, 15, 16, 24, 32};
     static const unsigned kPixelBits[] = {8, 15, 16, 24, 32};
-    if (ReadLe16(data + 12) == 0 || ReadLe16(data + 14) == 0 || (descriptor & 0xC0) != 0 || (descriptor & 0x0F) > 8)
+    if (LittleEndian16(data + 12) == 0 || LittleEndian16(data + 14) == 0 || (descriptor & 0xC0) != 0 || (descriptor & 0x0F) > 8)
         return false;
     if (map_type == 1) {
         return (image_type == 1 || image_type == 9) && IsOneOf(data[7], kEntryBits, 5) &&
-               (pixel_bits == 8 || pixel_bits == 16) && ReadLe16(data + 5) != 0;
+               (pixel_bits == 8 || pixel_bits == 16) && LittleEndian16(data + 5) != 0;
     }
     static const unsigned char kNoMap[5] = {0, 0, 0, 0, 0};
     return map_type == 0 && (image_type == 2 || image_type == 3 || image_type == 10 || image_type == 11) &&
