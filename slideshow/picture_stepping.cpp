@@ -137,6 +137,8 @@ int SlideshowSaver::TakeCurrentPicture()
             current_cached_index = current_index;
             next_cached_index = kNoIndex;
             previous_cached_index = kNoIndex;
+        } else if (terminated) {
+            return 0;
         } else {
             PassOver((Wrapped(order_position, n) + 1) % n);
             if (GetTickCount() - start < kPassOverBudgetMs)
@@ -156,7 +158,7 @@ int SlideshowSaver::TakeCurrentPicture()
 // does not decode is passed over for the one behind it, within the budget.
 int SlideshowSaver::PrefetchPictures()
 {
-    if (prefetch_busy + 1 > 1)
+    if (prefetch_busy + 1 > 1 || terminated)
         return 0;
     prefetch_busy = 1;
     const DWORD start = GetTickCount();
@@ -182,6 +184,8 @@ void SlideshowSaver::LoadNeighbour(int offset, int* cached_index, TiledImage* sl
             return;
         }
         *cached_index = kNoIndex;
+        if (terminated)
+            return;
         const int current = (Wrapped(order_position, n) + 1) % n;
         const int at = Wrapped(current + offset, n);
         // With one picture the neighbour is the current picture itself,

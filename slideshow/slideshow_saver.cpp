@@ -326,6 +326,7 @@ void SlideshowSaver::JoinWholeLibrary()
 
 void SlideshowSaver::Terminate()
 {
+    terminated = 1;
     EndSample();
     EndScan();
     SaveSettings(settings, kSettingsFile);

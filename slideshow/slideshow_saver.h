@@ -137,6 +137,10 @@ public:
     int ticks_per_picture = 0;
     int ticks_left = 0;
     int phase = 0;
+    // 1 once Terminate ran. The window's thread answers input while the
+    // decoding host works, so a closing key may come in the middle of a
+    // step: the step then tries no further picture.
+    int terminated = 0;
 
     // Owned, and declared in the reverse of the order in which they go.
     std::unique_ptr<TilePool> tile_pool;
