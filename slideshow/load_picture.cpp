@@ -1,6 +1,7 @@
 // Decoding one picture file into a cache slot.
 #include "slideshow/slideshow_saver.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -36,7 +37,9 @@ int ReallocateSlot(TiledImage* slot, int width, int height)
 // its shrunk size, which the slot then takes.
 int StoreShrunk(TiledImage* slot, const DecodedPicture& picture, const PictureFit& fit)
 {
-    const MappedBits bits = picture.MapBits(0, picture.BitsSize());
+    if (picture.BitsSize() > SIZE_MAX)
+        return 0;
+    const MappedBits bits = picture.MapBits(0, static_cast<std::size_t>(picture.BitsSize()));
     if (!bits)
         return 0;
     Image32 image;
