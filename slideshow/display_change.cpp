@@ -13,7 +13,7 @@ namespace {
 // 0.1 s of an xrandr change without sending WM_DISPLAYCHANGE to any
 // top-level window, so the full-screen show also looks at the monitors
 // itself, this often. One look costs about 150 us under Wine.
-constexpr UINT kLayoutCheckMs = 250;
+constexpr UINT kLayoutCheckMs = 500;
 
 // The timer of those looks; 1 is the preview's start delay.
 constexpr UINT_PTR kLayoutTimer = 2;

@@ -36,7 +36,7 @@ BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM context)
 
 // The virtual screen is taken from the monitors themselves: under Wine each
 // GetSystemMetrics call of the virtual screen was seen to cost 150 us, as
-// much as the whole enumeration, and the saver asks four times a second.
+// much as the whole enumeration, and the saver asks twice a second.
 MonitorLayout SystemMonitorLayout()
 {
     MonitorList list = {};
