@@ -24,10 +24,11 @@ LRESULT SlideshowSaver::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_TIMER:
         if (OnLayoutTimer(wparam))
             return 0;
-        return ApplyBaseRules(window, message, wparam, lparam, &last_mouse);
+        break;
     default:
-        return ApplyBaseRules(window, message, wparam, lparam, &last_mouse);
+        break;
     }
+    return ApplyBaseRules(window, message, wparam, lparam, &last_mouse);
 }
 
 LRESULT SlideshowSaver::OnKeyDown(WPARAM key)

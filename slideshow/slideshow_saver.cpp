@@ -172,7 +172,8 @@ void SlideshowSaver::Idle()
 // for the next tick that does something, the scan's end, or, while the show
 // runs on the sample, each picture the sampler finds. An empty show, once
 // drawn, changes no more, and a show waiting for the sampler's next picture
-// waits for nothing else.
+// waits for nothing else. A change of the screens is due at once; the
+// messages that note one end any of these waits.
 DWORD SlideshowSaver::IdleWait(HANDLE* handles, DWORD* count)
 {
     *count = 0;

@@ -165,8 +165,6 @@ private:
     LRESULT OnDisplayChange();
     // 1 when `timer` is the layout timer's (and so handled), else 0.
     int OnLayoutTimer(WPARAM timer);
-    // The slideshow's own last mouse position, apart from the base window's.
-    MousePosition last_mouse;
     LRESULT OnMouseWheel(WPARAM wparam);
     void StepAtOnce(int direction);
     void OpenCurrentPicture();
@@ -189,6 +187,9 @@ private:
     void PassOver(int at);
     // Fills a neighbour slot, `offset` places from the current one.
     void LoadNeighbour(int offset, int* cached_index, TiledImage* slot, DWORD start);
+
+    // The slideshow's own last mouse position, apart from the base window's.
+    MousePosition last_mouse;
 };
 
 #endif
