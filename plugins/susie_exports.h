@@ -53,6 +53,16 @@ using GetPictureInfoProc = int(WINAPI*)(LPCSTR buf, LONG_PTR len, unsigned int f
 using GetPictureProc = int(WINAPI*)(LPCSTR buf, LONG_PTR len, unsigned int flag, HLOCAL* info, HLOCAL* bits,
                                     ProgressCallback progress, LONG_PTR data);
 
+// An export of the plug-ins this program builds, beside the standard ones:
+// GetPicture's picture made straight into a section of shared memory laid
+// out as picture_section_layout.h says, so that a decoding host hands it to
+// the saver as it is, with no copy of its pixels. On success (0) the section
+// handle is the caller's, and `info_size` and `bits_size` are the sizes of
+// the two blocks in it.
+using GetPictureSectionProc = int(WINAPI*)(LPCSTR buf, LONG_PTR len, unsigned int flag, HANDLE* section,
+                                           DWORD* info_size, DWORD* bits_size, ProgressCallback progress,
+                                           LONG_PTR data);
+
 // `function` 0 shows the about box, 1 the settings dialog; -1 when the
 // function is not provided.
 using ConfigurationDlgProc = int(WINAPI*)(HWND parent, int function);

@@ -1,13 +1,14 @@
 // The Susie image-import exports that every one of the project's picture
 // plug-ins shares; ExportedPlugin (spi/plugin/picture_plugin.h) says which plug-in
 // the DLL is. They only move bytes between Win32 and the portable decoder:
-// reading the file, local-memory blocks, the progress callback, the about
+// reading the file, local-memory blocks or a section of shared memory, the progress callback, the about
 // box and the plug-ins' own settings.
 
 #include "plugins/susie_exports.h"
 #include "plugins/susie_result.h"
 #include "spi/decode/block_prefault.h"
 #include "spi/decode/dib_blocks.h"
+#include "spi/decode/dib_section.h"
 #include "spi/decode/picture_decoder.h"
 #include "spi/decode/picture_input.h"
 #include "spi/plugin/picture_plugin.h"
@@ -89,6 +90,51 @@ int ReadShownHeader(const PictureInput& input, const PluginSettings& current, Pi
     return result;
 }
 
+// The two local blocks in which GetPicture hands a picture over.
+struct LocalDibBlocks {
+    LocalBlock info;
+    LocalBlock bits;
+
+    int Allocate(int width, int height, int bit_count) { return AllocateDibBlocks(width, height, bit_count, &info, &bits); }
+    unsigned char* Pixels() const { return static_cast<unsigned char*>(bits.Data()); }
+    std::size_t PixelsSize() const { return bits.Size(); }
+};
+
+// The decode GetPicture and GetPictureSection share, into `blocks` (a
+// LocalDibBlocks or a DibSection): allocated once the header is read, so
+// that a format that can decodes straight into its DIB.
+template <typename Blocks>
+int DecodeInto(LPCSTR buf, LONG_PTR len, unsigned int flag, ProgressCallback progress, LONG_PTR lData, Blocks& blocks)
+{
+    PictureInput input;
+    int result = OpenPictureInput(buf, len, flag, &input);
+    if (result != SusieSuccess)
+        return result;
+    const PluginSettings current = CurrentSettings();
+    PictureHeader header;
+    result = ReadShownHeader(input, current, &header);
+    HostProgress host_progress = {progress, lData, result == SusieSuccess ? header.height + 1 : 0};
+    if (result == SusieSuccess && Stopped(host_progress, 0))
+        result = SusieAborted;
+    if (result == SusieSuccess) {
+        const PixelWalk shown = OrientationWalk(header.orientation, header.width, header.height);
+        result = blocks.Allocate(shown.width, shown.height, header.bit_count);
+    }
+    if (result == SusieSuccess) {
+        unsigned char* const pixels = blocks.Pixels();
+        BlockPrefault prefault(pixels, blocks.PixelsSize());
+        const WriteGate gate = prefault.Gate();
+        const ProgressHook hook = {RowsDone, &host_progress};
+        result = DecodePictureToDib(input.data, input.size, header, current, &hook, &gate, pixels);
+    }
+    ClosePictureInput(&input);
+    if (result != SusieSuccess)
+        return result;
+    if (Stopped(host_progress, host_progress.total))
+        return SusieAborted;
+    return SusieSuccess;
+}
+
 }  // namespace
 
 extern "C" {
@@ -141,38 +187,28 @@ __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned i
 {
     if (pHBInfo == nullptr || pHBm == nullptr)
         return SusieInternalError;
-    PictureInput input;
-    int result = OpenPictureInput(buf, len, flag, &input);
+    LocalDibBlocks blocks;
+    const int result = DecodeInto(buf, len, flag, progress, lData, blocks);
     if (result != SusieSuccess)
         return result;
-    const PluginSettings current = CurrentSettings();
-    PictureHeader header;
-    result = ReadShownHeader(input, current, &header);
-    HostProgress host_progress = {progress, lData, result == SusieSuccess ? header.height + 1 : 0};
-    if (result == SusieSuccess && Stopped(host_progress, 0))
-        result = SusieAborted;
-    // The blocks come first, so that a format that can decodes straight into
-    // its DIB.
-    LocalBlock info;
-    LocalBlock bits;
-    if (result == SusieSuccess) {
-        const PixelWalk shown = OrientationWalk(header.orientation, header.width, header.height);
-        result = AllocateDibBlocks(shown.width, shown.height, header.bit_count, &info, &bits);
-    }
-    if (result == SusieSuccess) {
-        unsigned char* const pixels = static_cast<unsigned char*>(bits.Data());
-        BlockPrefault prefault(pixels, bits.Size());
-        const WriteGate gate = prefault.Gate();
-        const ProgressHook hook = {RowsDone, &host_progress};
-        result = DecodePictureToDib(input.data, input.size, header, current, &hook, &gate, pixels);
-    }
-    ClosePictureInput(&input);
+    *pHBInfo = blocks.info.Release();
+    *pHBm = blocks.bits.Release();
+    return SusieSuccess;
+}
+
+__declspec(dllexport) int WINAPI GetPictureSection(LPCSTR buf, LONG_PTR len, unsigned int flag, HANDLE* section,
+                                                   DWORD* info_size, DWORD* bits_size, ProgressCallback progress,
+                                                   LONG_PTR lData)
+{
+    if (section == nullptr || info_size == nullptr || bits_size == nullptr)
+        return SusieInternalError;
+    DibSection blocks;
+    const int result = DecodeInto(buf, len, flag, progress, lData, blocks);
     if (result != SusieSuccess)
         return result;
-    if (Stopped(host_progress, host_progress.total))
-        return SusieAborted;
-    *pHBInfo = info.Release();
-    *pHBm = bits.Release();
+    *info_size = blocks.InfoSize();
+    *bits_size = blocks.BitsSize();
+    *section = blocks.Release();
     return SusieSuccess;
 }
 

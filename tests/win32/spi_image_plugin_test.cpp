@@ -3,6 +3,7 @@
 
 #include "common/local_block.h"
 #include "common/win32_handles.h"
+#include "plugins/picture_section_layout.h"
 #include "plugins/susie_exports.h"
 #include "tests/spi_support/about_box.h"
 #include "tests/spi_support/bundled_plugin.h"
@@ -255,6 +256,52 @@ TEST_F(SpiImagePlugin, GetPictureDecodesEveryFormatFromFileAndMemory)
         EXPECT_EQ(from_memory.info, from_file.info) << fixture.name;
         EXPECT_EQ(from_memory.bits, from_file.bits) << fixture.name;
     }
+}
+
+// The section a decoding host hands on holds the very blocks GetPicture
+// hands over: the header at 0, the rows at kPictureInfoArea. A file that
+// does not decode gives the same code, and no section.
+TEST_F(SpiImagePlugin, GetPictureSectionHoldsWhatGetPictureHandsOver)
+{
+    const auto get_picture_section = FindExport<GetPictureSectionProc>(module_.Get(), "GetPictureSection");
+    ASSERT_NE(get_picture_section, nullptr);
+    std::vector<std::string> paths;
+    for (const PictureFixture& fixture : kPictureFixtures)
+        paths.push_back(WindowsPath(fixture.name));
+    paths.push_back(WindowsPath("jpeg_orientation_6.jpg"));
+    for (const std::string& path : paths) {
+        HLOCAL info = nullptr;
+        HLOCAL bits = nullptr;
+        ASSERT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, nullptr, 0), 0) << path;
+        HandedDib handed;
+        TakeBlocks(info, bits, &handed);
+
+        HANDLE section = nullptr;
+        DWORD info_size = 0;
+        DWORD bits_size = 0;
+        ASSERT_EQ(get_picture_section(path.c_str(), 0, 0, &section, &info_size, &bits_size, nullptr, 0), 0) << path;
+        const KernelHandle held(section);
+        EXPECT_EQ(info_size, handed.info.size()) << path;
+        EXPECT_EQ(bits_size, handed.bits.size()) << path;
+        const MappedView view(MapViewOfFile(held.Get(), FILE_MAP_READ, 0, 0, 0));
+        ASSERT_TRUE(view) << path;
+        const unsigned char* const bytes = static_cast<const unsigned char*>(view.Get());
+        EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + handed.info.size()), handed.info) << path;
+        const unsigned char* const rows = bytes + kPictureInfoArea;
+        EXPECT_EQ(std::vector<unsigned char>(rows, rows + handed.bits.size()), handed.bits) << path;
+    }
+
+    std::vector<unsigned char> text(2048, ' ');
+    const std::string broken = WriteTempFile("text.png", text);
+    HLOCAL info = nullptr;
+    HLOCAL bits = nullptr;
+    const int code = get_picture_(broken.c_str(), 0, 0, &info, &bits, nullptr, 0);
+    EXPECT_TRUE(IsErrorCode(code)) << code;
+    HANDLE section = nullptr;
+    DWORD info_size = 0;
+    DWORD bits_size = 0;
+    EXPECT_EQ(get_picture_section(broken.c_str(), 0, 0, &section, &info_size, &bits_size, nullptr, 0), code);
+    EXPECT_EQ(section, nullptr);
 }
 
 TEST_F(SpiImagePlugin, GetPictureTurnsJpegUprightByExifOrientation)

@@ -1,0 +1,44 @@
+#include "spi/decode/dib_section.h"
+
+#include "plugins/picture_section_layout.h"
+#include "plugins/susie_result.h"
+#include "spi/decode/dib_writer.h"
+
+#include <cstdint>
+#include <utility>
+
+int DibSection::Allocate(int width, int height, int bit_count)
+{
+    const std::uint64_t pixels_size = DibBitsSize(width, height, bit_count);
+    const std::uint64_t size = kPictureInfoArea + pixels_size;
+    // The size limits keep every picture of ours far below this; the check
+    // only keeps the 32-bit sizes below honest.
+    if (size > 0xFFFFFFFFull)
+        return SusieOutOfMemory;
+    KernelHandle section(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                            static_cast<DWORD>(size), nullptr));
+    MappedView view(section ? MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, 0) : nullptr);
+    if (!view)
+        return SusieOutOfMemory;
+    WriteDibHeader(static_cast<unsigned char*>(view.Get()), width, height, bit_count);
+    section_ = std::move(section);
+    view_ = std::move(view);
+    pixels_size_ = static_cast<std::size_t>(pixels_size);
+    return SusieSuccess;
+}
+
+unsigned char* DibSection::Pixels() const
+{
+    return view_ ? static_cast<unsigned char*>(view_.Get()) + kPictureInfoArea : nullptr;
+}
+
+DWORD DibSection::InfoSize() const
+{
+    return static_cast<DWORD>(kDibHeaderSize);
+}
+
+HANDLE DibSection::Release()
+{
+    view_.Reset();
+    return section_.Release();
+}
