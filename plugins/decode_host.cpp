@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -105,9 +106,42 @@ void AnswerPictureInfo(HostPluginTable& table, const HostRequest& request, HostR
     }
 }
 
+// The saver takes the section's handle out of this process
+// (DUPLICATE_CLOSE_SOURCE).
+void HandOver(KernelHandle section, std::uint64_t info_size, std::uint64_t bits_size, HostReply& reply)
+{
+    reply.info_size = static_cast<std::uint32_t>(info_size < kPictureInfoArea ? info_size : kPictureInfoArea);
+    reply.bits_size = bits_size;
+    reply.section = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(section.Release()));
+}
+
+// Our own plug-ins decode straight into the section the saver maps: a
+// 12-megapixel photo's 36 MB copy into fresh shared pages was seen to take
+// 24 ms of the 30 that the host added to its 54 ms decode.
+void AnswerPictureInSection(const HostPlugin& plugin, const HostRequest& request, HostReply& reply)
+{
+    HANDLE handle = nullptr;
+    DWORD info_size = 0;
+    DWORD bits_size = 0;
+    reply.result = plugin.GetPictureSection(request.path, static_cast<LONG_PTR>(request.offset), kSusieFileInput,
+                                            &handle, &info_size, &bits_size, GoOn, 0);
+    KernelHandle section(handle);
+    if (reply.result != SusieSuccess)
+        return;
+    if (!section || info_size == 0 || bits_size == 0) {
+        reply.result = SusieMemoryError;
+        return;
+    }
+    HandOver(std::move(section), info_size, bits_size, reply);
+}
+
 void AnswerPicture(HostPluginTable& table, const HostRequest& request, HostReply& reply)
 {
     const HostPlugin* const plugin = table.At(request.slot);
+    if (plugin != nullptr && plugin->GetPictureSection != nullptr) {
+        AnswerPictureInSection(*plugin, request, reply);
+        return;
+    }
     if (plugin == nullptr || plugin->GetPicture == nullptr) {
         reply.result = SusieNotProvided;
         return;
@@ -128,10 +162,7 @@ void AnswerPicture(HostPluginTable& table, const HostRequest& request, HostReply
         reply.result = !info || !bits ? SusieMemoryError : SusieOutOfMemory;
         return;
     }
-    reply.info_size = static_cast<std::uint32_t>(info.Size() < kPictureInfoArea ? info.Size() : kPictureInfoArea);
-    reply.bits_size = bits.Size();
-    // The saver takes the handle out of this process (DUPLICATE_CLOSE_SOURCE).
-    reply.section = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(section.Release()));
+    HandOver(std::move(section), info.Size(), bits.Size(), reply);
 }
 
 void AnswerDialog(HostPluginTable& table, const HostRequest& request, HostReply& reply)

@@ -26,6 +26,7 @@ std::int32_t HostPluginTable::Add(HMODULE module)
     plugin.IsSupported = FindExport<IsSupportedProc>(module, "IsSupported");
     plugin.GetPictureInfo = FindExport<GetPictureInfoProc>(module, "GetPictureInfo");
     plugin.GetPicture = FindExport<GetPictureProc>(module, "GetPicture");
+    plugin.GetPictureSection = FindExport<GetPictureSectionProc>(module, "GetPictureSection");
     plugin.ConfigurationDlg = FindExport<ConfigurationDlgProc>(module, "ConfigurationDlg");
     return count_++;
 }

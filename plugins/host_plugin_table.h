@@ -17,6 +17,8 @@ struct HostPlugin {
     IsSupportedProc IsSupported = nullptr;
     GetPictureInfoProc GetPictureInfo = nullptr;
     GetPictureProc GetPicture = nullptr;
+    // Our own plug-ins': the picture straight in a section, no copy made.
+    GetPictureSectionProc GetPictureSection = nullptr;
     ConfigurationDlgProc ConfigurationDlg = nullptr;
 
     // The HostExport bits of the exports found.

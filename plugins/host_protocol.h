@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugins/picture_section_layout.h"
+
 constexpr std::size_t kMailboxSize = 64 * 1024;
 constexpr std::size_t kRequestAreaSize = 32 * 1024;
 constexpr std::size_t kReplyAreaOffset = 32 * 1024;
@@ -31,9 +33,6 @@ constexpr std::size_t kHostExtensionsSize = 4000;
 // again after a fault in a fresh host.
 constexpr std::int32_t kHostSlots = 256;
 
-// A picture's section: its info block at 0 (at most this large), its pixel
-// block from here on.
-constexpr std::uint64_t kPictureInfoArea = 64 * 1024;
 constexpr std::uint64_t kMaxPictureBits = (std::uint64_t{1} << 32) - kPictureInfoArea;
 
 enum class HostRequestKind : std::uint32_t {
