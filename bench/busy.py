@@ -32,7 +32,6 @@ import random
 import shutil
 import statistics
 import struct
-import subprocess
 import sys
 import time
 import zlib
@@ -108,23 +107,6 @@ def resident(pid):
     return None
 
 
-def decode_host_pid():
-    """The decoding host of this prefix's saver, or None: a Mossfern.scr
-    whose command line holds /decode-host, in this run's Wine prefix."""
-    prefix = ("WINEPREFIX=%s" % os.environ["WINEPREFIX"]).encode()
-    for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open("/proc/%s/cmdline" % entry, "rb") as stream:
-                command = stream.read()
-            with open("/proc/%s/environ" % entry, "rb") as stream:
-                environment = stream.read().split(b"\0")
-        except OSError:
-            continue
-        if b"Mossfern.scr" in command and b"/decode-host" in command and prefix in environment:
-            return int(entry)
-    return None
-
-
 def wait_decode(saver_pid, sign, limit):
     """Which of the saver and its host has grown by `sign` bytes since
     first seen, once one has; None when neither does within `limit` s or
@@ -136,7 +118,7 @@ def wait_decode(saver_pid, sign, limit):
     while time.time() - start < limit:
         # Looking through every process costs more than a poll.
         if host is None and time.time() >= next_search:
-            host = decode_host_pid()
+            host = memory.decode_host_pid()
             next_search = time.time() + 0.05
         for name, pid in (("saver", saver_pid), ("host", host)):
             size = resident(pid) if pid is not None else None
