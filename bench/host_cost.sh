@@ -1,14 +1,16 @@
 #!/bin/sh
-# What decoding through PluginManager::Decode costs against the bundled
-# plug-in called in the same process, from the decode to a filled cache slot
+# What decoding through the decoding host (PluginManager::Decode) costs
+# against the bundled plug-in called in the same process, as the saver called
+# it before the host, from the decode to a filled cache slot
 # (bench/host_cost_bench.cpp: both sides then convert the DIB as the saver
-# does, unscaled, Fit off, on a canvas of the screen's size), taking turns in
-# one program in this one run, best of each:
+# does, unscaled, Fit off, on a canvas of the screen's size; the host's
+# picture mapped only in the rows of the part shown), taking turns in one
+# program in this one run, best of each:
 #   - a 12-megapixel (4000 x 3000) photo-like JPEG: goal at most 1.1 times;
 #   - a 300 x 200 PNG: goal at most 2 ms more.
-# Then key to screen on the real saver for the same photo
-# (bench/host_keys.py). MOSSFERN_BENCH_QUICK=1 uses an 800 x 600 photo and
-# fewer rounds.
+# Then key to screen on the real saver, today's against the one before the
+# decoding host, with 12-megapixel photos (bench/host_keys.py).
+# MOSSFERN_BENCH_QUICK=1 uses an 800 x 600 photo and fewer rounds.
 set -eu
 build=${MOSSFERN_BUILD:?}
 source=${MOSSFERN_SOURCE:?}
@@ -37,12 +39,12 @@ both() {
 
 set -- $(both "$photo" $rounds)
 awk -v inside="$1" -v manager="$2" -v size="$3" -v rounds=$rounds 'BEGIN {
-  printf "JPEG %s, decode into a slot, best of %d under Wine: in-process GetPicture %.1f ms, PluginManager::Decode %.1f ms\n", size, rounds, inside, manager
+  printf "JPEG %s, decode into a slot, best of %d under Wine: in-process GetPicture %.1f ms, PluginManager::Decode through the decoding host %.1f ms\n", size, rounds, inside, manager
   printf "ratio Decode/in-process: %.3f (goal <= 1.1)\n", manager / inside
 }'
 set -- $(both "$small" $small_rounds)
 awk -v inside="$1" -v manager="$2" -v size="$3" -v rounds=$small_rounds 'BEGIN {
-  printf "PNG %s, decode into a slot, best of %d under Wine: in-process GetPicture %.2f ms, PluginManager::Decode %.2f ms\n", size, rounds, inside, manager
+  printf "PNG %s, decode into a slot, best of %d under Wine: in-process GetPicture %.2f ms, PluginManager::Decode through the decoding host %.2f ms\n", size, rounds, inside, manager
   printf "difference Decode - in-process: %+.2f ms (goal <= 2 ms)\n", manager - inside
 }'
 

@@ -3,12 +3,16 @@
 //   in-process  the bundled plug-in loaded into this process and its
 //               GetPicture called directly, as the saver called it before
 //               it had a decoding host;
-//   manager     PluginManager::Decode on a plug-in folder that holds the
-//               same plug-in, as the saver decodes now.
+//   host        PluginManager::Decode on a plug-in folder that holds the
+//               same plug-in, which decodes in the manager's decoding host
+//               (this program started again with the host's switch) and
+//               hands the picture over in shared memory.
 // Each side then does the saver's own work with the picture: the slot takes
 // it unscaled (only the part a canvas of the screen's size can ever show),
-// or shrunk when FIT-PERCENT lets large pictures shrink. Prints the best
-// time of each side in milliseconds and the picture's size.
+// or shrunk when FIT-PERCENT lets large pictures shrink. The host's picture
+// is mapped into this process as the saver maps it: unscaled, only the rows
+// of that part; shrunk, whole. Prints the best time of each side in
+// milliseconds and the picture's size.
 //
 //   host_cost_bench.exe PLUGIN-FOLDER PICTURE ROUNDS FIT-PERCENT
 
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "bench/bench_clock.h"
 #include "bench/plugin_bench.h"
@@ -29,6 +34,9 @@
 #include "imaging/shrink_workers.h"
 #include "imaging/tile_pool.h"
 #include "imaging/tiled_image.h"
+#include "plugins/decode_host.h"
+#include "plugins/decoded_picture.h"
+#include "plugins/host_protocol.h"
 #include "plugins/plugin_manager.h"
 #include "slideshow/monitor_layout.h"
 #include "slideshow/picture_fit.h"
@@ -90,6 +98,12 @@ int StoreInSlot(Slot& slot, const MonitorLayout& layout, int fit_percent, const 
     return 1;
 }
 
+// The progress callback the saver handed the plug-in: always "go on".
+int WINAPI GoOn(int, int, LONG_PTR)
+{
+    return 0;
+}
+
 struct Side {
     Slot slot;
     double best = 0;
@@ -101,27 +115,51 @@ int InProcess(GetPictureProc get_picture, const char* path, const MonitorLayout&
 {
     HLOCAL info_handle = nullptr;
     HLOCAL bits_handle = nullptr;
-    if (get_picture(path, 0, kSusieFileInput, &info_handle, &bits_handle, DecodeProgress, 0) != SusieSuccess)
+    if (get_picture(path, 0, kSusieFileInput, &info_handle, &bits_handle, GoOn, 0) != SusieSuccess)
         return 0;
     const LocalBlock info(info_handle);
     const LocalBlock bits(bits_handle);
     return StoreInSlot(side.slot, layout, fit_percent, info.Data(), info.Size(), bits.Data(), bits.Size());
 }
 
-int ThroughManager(const PluginManager& plugins, const char* path, const MonitorLayout& layout, int fit_percent,
-                   Side& side)
+// The BITMAPINFO header's height field.
+constexpr std::size_t kHeightOffset = 8;
+
+// The host's picture: shrunk from the whole pixel block, or else only the
+// rows of the part that can be shown mapped, and read as a DIB of their own
+// through a copy of the info block with their height.
+int ThroughHost(PluginManager& plugins, const char* path, const MonitorLayout& layout, int fit_percent, Side& side)
 {
-    LocalBlock info;
-    LocalBlock bits;
-    if (!plugins.Decode(path, info, bits))
+    DecodedPicture picture;
+    if (!plugins.Decode(path, picture))
         return 0;
-    return StoreInSlot(side.slot, layout, fit_percent, info.Data(), info.Size(), bits.Data(), bits.Size());
+    const DibInfo dib = ReadDibInfo(picture.Info(), picture.InfoSize());
+    const PictureFit fit = FitPicture(layout, fit_percent, dib.width, dib.height);
+    if (fit.shrink || dib.height <= 0) {
+        const MappedBits bits = picture.MapBits(0, static_cast<std::size_t>(picture.BitsSize()));
+        return bits && StoreInSlot(side.slot, layout, fit_percent, picture.Info(), picture.InfoSize(), bits.Data(),
+                                   bits.Size());
+    }
+    const CanvasArea part = VisiblePart(layout, dib.width, dib.height);
+    const std::int64_t stride = DibStride(dib.width, dib.bit_count);
+    const MappedBits rows =
+        picture.MapBits(static_cast<std::uint64_t>(part.y * stride), static_cast<std::size_t>(part.height * stride));
+    if (!rows || picture.InfoSize() < kHeightOffset + sizeof part.height)
+        return 0;
+    const unsigned char* const info = static_cast<const unsigned char*>(picture.Info());
+    std::vector<unsigned char> rows_info(info, info + picture.InfoSize());
+    const std::uint32_t height = static_cast<std::uint32_t>(part.height);
+    for (std::size_t i = 0; i < sizeof height; ++i)
+        rows_info[kHeightOffset + i] = static_cast<unsigned char>(height >> (8 * i));
+    return StoreInSlot(side.slot, layout, fit_percent, rows_info.data(), rows_info.size(), rows.Data(), rows.Size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (IsDecodeHostCommand(argc, argv))
+        return RunDecodeHost(argc, argv);
     if (argc != 5) {
         std::fprintf(stderr, "usage: host_cost_bench PLUGIN-FOLDER PICTURE ROUNDS FIT-PERCENT\n");
         return 2;
@@ -148,7 +186,7 @@ int main(int argc, char** argv)
 
     const MonitorLayout layout = WholeCanvasLayout(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     Side in_process;
-    Side manager;
+    Side host;
     for (int round = 0; round < rounds; ++round) {
         double start = NowMilliseconds();
         if (!InProcess(get_picture, path, layout, fit_percent, in_process)) {
@@ -157,13 +195,13 @@ int main(int argc, char** argv)
         }
         KeepBest(in_process.best, NowMilliseconds() - start, round);
         start = NowMilliseconds();
-        if (!ThroughManager(plugins, path, layout, fit_percent, manager)) {
-            std::fprintf(stderr, "the manager's decode failed\n");
+        if (!ThroughHost(plugins, path, layout, fit_percent, host)) {
+            std::fprintf(stderr, "the decode through the host failed\n");
             return 1;
         }
-        KeepBest(manager.best, NowMilliseconds() - start, round);
+        KeepBest(host.best, NowMilliseconds() - start, round);
     }
-    std::printf("%.2f %.2f %dx%d\n", in_process.best, manager.best, manager.slot.image.picture_width,
-                manager.slot.image.picture_height);
+    std::printf("%.2f %.2f %dx%d\n", in_process.best, host.best, in_process.slot.image.picture_width,
+                in_process.slot.image.picture_height);
     return 0;
 }
