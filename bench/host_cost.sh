@@ -38,14 +38,16 @@ both() {
 }
 
 set -- $(both "$photo" $rounds)
-awk -v inside="$1" -v manager="$2" -v size="$3" -v rounds=$rounds 'BEGIN {
+awk -v inside="$1" -v manager="$2" -v size="$3" -v copy="$4" -v rounds=$rounds 'BEGIN {
   printf "JPEG %s, decode into a slot, best of %d under Wine: in-process GetPicture %.1f ms, PluginManager::Decode through the decoding host %.1f ms\n", size, rounds, inside, manager
   printf "ratio Decode/in-process: %.3f (goal <= 1.1)\n", manager / inside
+  printf "  explanation only: the host'"'"'s copy of the DIB into a fresh section (made, filled, closed) %.1f ms\n", copy
 }'
 set -- $(both "$small" $small_rounds)
-awk -v inside="$1" -v manager="$2" -v size="$3" -v rounds=$small_rounds 'BEGIN {
+awk -v inside="$1" -v manager="$2" -v size="$3" -v copy="$4" -v rounds=$small_rounds 'BEGIN {
   printf "PNG %s, decode into a slot, best of %d under Wine: in-process GetPicture %.2f ms, PluginManager::Decode through the decoding host %.2f ms\n", size, rounds, inside, manager
   printf "difference Decode - in-process: %+.2f ms (goal <= 2 ms)\n", manager - inside
+  printf "  explanation only: the host'"'"'s copy of the DIB into a fresh section %.2f ms\n", copy
 }'
 
 python3 "$source/bench/host_keys.py"

@@ -12,7 +12,9 @@
 // or shrunk when FIT-PERCENT lets large pictures shrink. The host's picture
 // is mapped into this process as the saver maps it: unscaled, only the rows
 // of that part; shrunk, whole. Prints the best time of each side in
-// milliseconds and the picture's size.
+// milliseconds, the picture's size, and for explanation the best time of
+// the host's copy of the plug-in's blocks into a fresh section
+// (MakePictureSection, timed on the in-process side's blocks).
 //
 //   host_cost_bench.exe PLUGIN-FOLDER PICTURE ROUNDS FIT-PERCENT
 
@@ -37,6 +39,7 @@
 #include "plugins/decode_host.h"
 #include "plugins/decoded_picture.h"
 #include "plugins/host_protocol.h"
+#include "plugins/picture_section.h"
 #include "plugins/plugin_manager.h"
 #include "slideshow/monitor_layout.h"
 #include "slideshow/picture_fit.h"
@@ -110,8 +113,11 @@ struct Side {
 };
 
 // The plug-in called in this process, its two blocks freed once the slot
-// holds the picture.
-int InProcess(GetPictureProc get_picture, const char* path, const MonitorLayout& layout, int fit_percent, Side& side)
+// holds the picture. Before they go, and not part of this side, the host's
+// own copy of them into a fresh section (made, filled and closed) is timed
+// into `copy_ms`: the caller takes it off this side's time.
+int InProcess(GetPictureProc get_picture, const char* path, const MonitorLayout& layout, int fit_percent, Side& side,
+              double& copy_ms)
 {
     HLOCAL info_handle = nullptr;
     HLOCAL bits_handle = nullptr;
@@ -119,7 +125,12 @@ int InProcess(GetPictureProc get_picture, const char* path, const MonitorLayout&
         return 0;
     const LocalBlock info(info_handle);
     const LocalBlock bits(bits_handle);
-    return StoreInSlot(side.slot, layout, fit_percent, info.Data(), info.Size(), bits.Data(), bits.Size());
+    if (!StoreInSlot(side.slot, layout, fit_percent, info.Data(), info.Size(), bits.Data(), bits.Size()))
+        return 0;
+    const double start = NowMilliseconds();
+    const int copied = MakePictureSection(info, bits) ? 1 : 0;
+    copy_ms = NowMilliseconds() - start;
+    return copied;
 }
 
 // The BITMAPINFO header's height field.
@@ -187,13 +198,16 @@ int main(int argc, char** argv)
     const MonitorLayout layout = WholeCanvasLayout(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     Side in_process;
     Side host;
+    double best_copy = 0;
     for (int round = 0; round < rounds; ++round) {
+        double copy = 0;
         double start = NowMilliseconds();
-        if (!InProcess(get_picture, path, layout, fit_percent, in_process)) {
+        if (!InProcess(get_picture, path, layout, fit_percent, in_process, copy)) {
             std::fprintf(stderr, "the in-process decode failed\n");
             return 1;
         }
-        KeepBest(in_process.best, NowMilliseconds() - start, round);
+        KeepBest(in_process.best, NowMilliseconds() - start - copy, round);
+        KeepBest(best_copy, copy, round);
         start = NowMilliseconds();
         if (!ThroughHost(plugins, path, layout, fit_percent, host)) {
             std::fprintf(stderr, "the decode through the host failed\n");
@@ -201,7 +215,7 @@ int main(int argc, char** argv)
         }
         KeepBest(host.best, NowMilliseconds() - start, round);
     }
-    std::printf("%.2f %.2f %dx%d\n", in_process.best, host.best, in_process.slot.image.picture_width,
-                in_process.slot.image.picture_height);
+    std::printf("%.2f %.2f %dx%d %.2f\n", in_process.best, host.best, in_process.slot.image.picture_width,
+                in_process.slot.image.picture_height, best_copy);
     return 0;
 }
