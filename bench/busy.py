@@ -47,7 +47,7 @@ import settings_file  # noqa: E402
 QUICK = memory.QUICK
 NOISE = (2048, 2048) if QUICK else (16384, 15625)
 ROUNDS = 1 if QUICK else 2
-WORK = os.path.join(rig.BUILD, "bench", "busy")
+WORK = os.path.join(rig.SOURCE, "build", "bench", "busy")
 MOVE_EVERY = 0.05
 END_WAIT = 90
 # Wine's start and the saver's own blocks stay well below 64 MB; the quick

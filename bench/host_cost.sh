@@ -17,7 +17,9 @@ source=${MOSSFERN_SOURCE:?}
 rounds=15 small_rounds=60
 size=4000x3000
 if [ "${MOSSFERN_BENCH_QUICK:-}" = 1 ]; then rounds=2 small_rounds=5 size=800x600; fi
-work="$build/bench/host-cost"
+# Away from the bench programs, whose own folder a saver inside them would
+# search for plug-ins.
+work="$source/build/bench/host-cost"
 mkdir -p "$work/plugins"
 # The manager's folder holds the bundled plug-in alone.
 cp "$build/mossfern_image.spi" "$work/plugins/"

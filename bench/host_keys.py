@@ -31,7 +31,7 @@ PRESSES = 3 if QUICK else 8
 ROUNDS = 1 if QUICK else 3
 # A press's decode and its two neighbours' after it, with room to spare.
 PAUSE_MS = 1000 if QUICK else 1500
-WORK = os.path.join(rig.BUILD, "bench", "host-keys")
+WORK = os.path.join(rig.SOURCE, "build", "bench", "host-keys")
 
 
 def show_folders():
