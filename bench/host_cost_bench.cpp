@@ -112,6 +112,23 @@ struct Side {
     double best = 0;
 };
 
+// 1 when both slots hold the same pixels: the host's side read the rows it
+// mapped as the in-process side read the whole block.
+int SameSlots(Slot& a, Slot& b)
+{
+    TiledImage& one = a.image;
+    TiledImage& other = b.image;
+    if (one.width != other.width || one.height != other.height)
+        return 0;
+    Image32 first(one.width, one.height);
+    Image32 second(other.width, other.height);
+    if (first.pixels == nullptr || second.pixels == nullptr)
+        return 0;
+    one.DrawTo(first, 0, 0, one.width, one.height, 0, 0);
+    other.DrawTo(second, 0, 0, other.width, other.height, 0, 0);
+    return std::memcmp(first.pixels, second.pixels, sizeof *first.pixels * first.width * first.height) == 0;
+}
+
 // The plug-in called in this process, its two blocks freed once the slot
 // holds the picture. Before they go, and not part of this side, the host's
 // own copy of them into a fresh section (made, filled and closed) is timed
@@ -214,6 +231,10 @@ int main(int argc, char** argv)
             return 1;
         }
         KeepBest(host.best, NowMilliseconds() - start, round);
+    }
+    if (!SameSlots(in_process.slot, host.slot)) {
+        std::fprintf(stderr, "the two sides' slots differ\n");
+        return 1;
     }
     std::printf("%.2f %.2f %dx%d %.2f\n", in_process.best, host.best, in_process.slot.image.picture_width,
                 in_process.slot.image.picture_height, best_copy);
