@@ -14,7 +14,14 @@ whole photo's tiles once came on top (800 MB). The test
 window keeps the desktop-sized canvas of a full-screen run; a full-screen
 run was seen to lose the activation under Wine on Xvfb while the window's
 thread decoded this photo for over a second, which ends a full-screen run
-as any deactivation does."""
+as any deactivation does.
+
+With the plug-ins in a decoding host (a second Mossfern.scr, started with
+/decode-host), the DIB lies in the host and the saver maps only the rows it
+converts: the saver's own peak with the photo is then set against the
+canvas, the three slots at a canvas's worth of tiles each and 100 MB (goal:
+at most that), and the host's peak is read beside it, just before the run
+ends."""
 import os
 import shutil
 import subprocess
@@ -71,8 +78,26 @@ def peak_kb(pid):
     return 0
 
 
+def decode_host_pid():
+    """The decoding host of this prefix's saver, or None: a Mossfern.scr
+    whose command line holds /decode-host, in this run's Wine prefix."""
+    prefix = ("WINEPREFIX=%s" % os.environ["WINEPREFIX"]).encode()
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as stream:
+                command = stream.read()
+            with open("/proc/%s/environ" % entry, "rb") as stream:
+                environment = stream.read().split(b"\0")
+        except OSError:
+            continue
+        if b"Mossfern.scr" in command and b"/decode-host" in command and prefix in environment:
+            return int(entry)
+    return None
+
+
 def run_peak(folder):
-    """The peak resident KB of a test-window run over the folder."""
+    """The peak resident KB of a test-window run over the folder, and its
+    decoding host's (None when it has none)."""
     with settings_file.SettingsFile() as settings:
         settings.write(settings_file.settings_bytes(picture=rig.windows_path(folder)))
         with rig.saver("/t") as saver:
@@ -83,9 +108,11 @@ def run_peak(folder):
             if not saver.running():
                 return None
             peak = peak_kb(saver.process.pid)
+            host = decode_host_pid()
+            host_peak = peak_kb(host) if host is not None else None
             rig.key("x", window)
             saver.wait(60)
-    return peak
+    return peak, host_peak
 
 
 def main():
@@ -97,8 +124,8 @@ def main():
         os.makedirs(folder)
         small_pictures(folder, count)
     os.link(photo, os.path.join(with_large, os.path.basename(photo)))
-    small = run_peak(small_only)
-    large = run_peak(with_large)
+    small, small_host = run_peak(small_only)
+    large, large_host = run_peak(with_large)
     if small is None or large is None:
         print("FAIL: a run did not last")
         return 1
@@ -117,6 +144,16 @@ def main():
     print("photo's share / (DIB + whole tiles): %.3f" % (extra / (dib + whole_tiles)))
     print("photo's share / (DIB + the file's %.1f MB + 1.2 x the canvas): %.3f (goal <= 1)"
           % (held / 2**20, extra / budget))
+    slot = -(-screen_width // TILE) * -(-screen_height // TILE) * TILE * TILE * 4
+    own_budget = canvas + 3 * slot + 100 * 2**20
+    print("the saver's own peak with the photo %.0f MB against the canvas %.1f MB + three slots of %.1f MB + 100 MB"
+          " = %.0f MB: %.3f (goal <= 1)" % (large / 1024, canvas / 2**20, slot / 2**20, own_budget / 2**20,
+                                            large * 1024 / own_budget))
+    if large_host is None:
+        print("no decoding host: the plug-in decodes in the saver's own process")
+    else:
+        print("the decoding host's peak: %.0f MB with the photo, %.0f MB with small pictures only"
+              % (large_host / 1024, (small_host or 0) / 1024))
     return 0
 
 

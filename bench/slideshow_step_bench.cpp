@@ -18,6 +18,8 @@
 #include "imaging/dib_surface.h"
 #include "imaging/image32.h"
 #include "imaging/tiled_image.h"
+#include "plugins/decode_host.h"
+#include "plugins/host_protocol.h"
 #include "slideshow/slideshow_saver.h"
 #include "slideshow/system_monitor_layout.h"
 
@@ -137,6 +139,10 @@ StepFigures MeasureStep(SlideshowSaver& saver, HWND window, int repeats)
 
 int main(int argc, char** argv)
 {
+    // The saver's plug-in manager starts this program again as its decoding
+    // host; without this, each start would run the bench and start another.
+    if (IsDecodeHostCommand(argc, argv))
+        return RunDecodeHost(argc, argv);
     const int repeats = argc > 1 ? std::atoi(argv[1]) : 60;
     // The settings name an empty picture folder and no plug-ins: only the
     // display part of the saver is wanted.
