@@ -15,6 +15,7 @@ extern "C" __declspec(dllexport) int WINAPI ConfigurationDlg(HWND, int function)
     char line[64];
     std::snprintf(line, sizeof line, "ConfigurationDlg %d", function);
     AppendLog(sidecar, line);
+    MisbehaveAt(sidecar, FaultInConfigurationDlg);
     if (function == 0)
         return sidecar.about_result;
     if (function == 1)

@@ -1,5 +1,6 @@
 #include "tests/plugins/sidecar.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,28 @@ DecodeMode ParseDecodeMode(const char* value)
     if (std::strcmp(value, "null") == 0)
         return DecodeNullHandles;
     return DecodeSucceeds;
+}
+
+struct NamedValue {
+    const char* name;
+    int value;
+};
+
+constexpr NamedValue kFaultPlaces[] = {
+    {"GetPicture", FaultInGetPicture},
+    {"DllMain", FaultInDllMain},
+    {"GetPluginInfo", FaultInGetPluginInfo},
+    {"ConfigurationDlg", FaultInConfigurationDlg},
+};
+
+template <std::size_t N>
+int FindValue(const NamedValue (&table)[N], const char* name, int otherwise)
+{
+    for (const NamedValue& row : table) {
+        if (std::strcmp(row.name, name) == 0)
+            return row.value;
+    }
+    return otherwise;
 }
 
 void ApplyLine(Sidecar* sidecar, char* line)
@@ -93,6 +116,10 @@ void ApplyLine(Sidecar* sidecar, char* line)
         sidecar->decode_delay_ms = std::strtoul(value, nullptr, 10);
     else if (std::strcmp(key, "endless_info") == 0)
         sidecar->endless_info = std::atoi(value);
+    else if (std::strcmp(key, "fault") == 0)
+        CopyValue(sidecar->fault, sizeof sidecar->fault, value);
+    else if (std::strcmp(key, "fault_in") == 0)
+        sidecar->fault_in = static_cast<FaultPlace>(FindValue(kFaultPlaces, value, FaultInGetPicture));
 }
 
 }  // namespace

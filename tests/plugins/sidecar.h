@@ -13,6 +13,14 @@ enum DecodeMode {
     DecodeNullHandles,  // answer success but hand over no blocks
 };
 
+// Where the plug-in misbehaves (fault_in=...).
+enum FaultPlace {
+    FaultInGetPicture,
+    FaultInDllMain,  // at process attach
+    FaultInGetPluginInfo,  // at info 0
+    FaultInConfigurationDlg,
+};
+
 constexpr int kMaxPieces = 16;
 constexpr int kMaxPieceLength = 1100;
 
@@ -40,6 +48,8 @@ struct Sidecar {
     DWORD delay_ms;  // GetPluginInfo(0) sleeps this long first
     DWORD decode_delay_ms;  // GetPicture sleeps this long first
     int endless_info;  // 1: info numbers past the pieces answer 1 with an empty text
+    char fault[16];  // a name of misbehaviour.cpp's table; empty: none
+    FaultPlace fault_in;
 };
 
 // The plug-in's own module, recorded when the DLL is attached.
@@ -52,5 +62,9 @@ void ReadSidecar(Sidecar* sidecar);
 // Appends one line (a NUL-terminated text without its line break) to the log
 // file the side-car names, if it names one.
 void AppendLog(const Sidecar& sidecar, const char* line);
+
+// Does what the side-car's fault key says when `place` is its fault_in;
+// returns only for no fault and for a thread left running.
+void MisbehaveAt(const Sidecar& sidecar, FaultPlace place);
 
 #endif

@@ -118,8 +118,12 @@ void LogGetPicture(const Sidecar& sidecar, const char* path, LONG_PTR offset)
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
-    if (reason == DLL_PROCESS_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH) {
         test_plugin_module = instance;
+        Sidecar sidecar;
+        ReadSidecar(&sidecar);
+        MisbehaveAt(sidecar, FaultInDllMain);
+    }
     return TRUE;
 }
 
@@ -134,6 +138,7 @@ extern "C" __declspec(dllexport) int WINAPI GetPluginInfo(int infono, LPSTR buf,
     }
     if (infono == 0) {
         Sleep(sidecar.delay_ms);
+        MisbehaveAt(sidecar, FaultInGetPluginInfo);
         return CopyInfo(sidecar.info0, buf, buflen);
     }
     if (infono == 1)
@@ -178,6 +183,7 @@ extern "C" __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len,
     if ((flag & kSusieInputMask) != kSusieFileInput)
         return SusieNotProvided;
     LogGetPicture(sidecar, buf, len);
+    MisbehaveAt(sidecar, FaultInGetPicture);
     if (sidecar.decode_delay_ms > 0)
         Sleep(sidecar.decode_delay_ms);
     if (sidecar.decode == DecodeFails || (sidecar.only_offset >= 0 && len != sidecar.only_offset))
