@@ -63,16 +63,18 @@ STEP_PAUSE = 0.4
 
 
 def key_to_exit(run):
-    """Presses the closing key; (seconds from the key to the process's end or
-    None when it did not end within EXIT_WAIT, the exit code or None)."""
+    """Presses the closing key; (seconds from the key to the process's end,
+    None when it did not end within EXIT_WAIT or had ended before the key;
+    the exit code, None while it runs; whether it still ran at the key)."""
     started = time.time()
-    if run.running():
+    running = run.running()
+    if running:
         try:
             rig.key("x", run.window)
         except RuntimeError:
-            pass  # the window was gone: the process ended before the key
+            running = False  # the window was gone: the process was ending
     code = run.program.wait(EXIT_WAIT)
-    return (time.time() - started if code is not None else None), code
+    return (time.time() - started if code is not None and running else None), code, running
 
 
 class CaseRun:
@@ -166,7 +168,7 @@ class TestMisbehavingPlugins(unittest.TestCase):
         window shows; (seconds, code, settings, leftovers)."""
         case = self.case_run(None, self.empty)
         with case as run:
-            seconds, code = key_to_exit(run) if run.window else (None, None)
+            seconds, code, _ = key_to_exit(run) if run.window else (None, None, False)
             case.end()
         return seconds, code, case.settings, case.leftovers
 
@@ -179,9 +181,9 @@ class TestMisbehavingPlugins(unittest.TestCase):
             tried = True
             if run.window and when == "GetPicture":
                 tried = step_until(run, lambda: case.bad_tries(), TRIED_WITHIN)
-            seconds, code = key_to_exit(run) if run.window else (None, None)
+            seconds, code, running = key_to_exit(run) if run.window else (None, None, False)
             case.end()
-        return {"tried": tried, "seconds": seconds, "code": code, "settings": case.settings,
+        return {"tried": tried, "seconds": seconds, "code": code, "running": running, "settings": case.settings,
                 "leftovers": case.leftovers}
 
     def show_run(self, lines, when):
@@ -197,10 +199,10 @@ class TestMisbehavingPlugins(unittest.TestCase):
                 tried = step_until(run, lambda: case.bad_tries() >= set(BAD_FILES), TRIED_WITHIN)
             if run.window:
                 seen = self.good_pictures_drawn(run, colours)
-            seconds, code = key_to_exit(run) if run.window else (None, None)
+            seconds, code, running = key_to_exit(run) if run.window else (None, None, False)
             case.end()
-        return {"tried": tried, "good": len(seen), "seconds": seconds, "code": code, "settings": case.settings,
-                "leftovers": case.leftovers}
+        return {"tried": tried, "good": len(seen), "seconds": seconds, "code": code, "running": running,
+                "settings": case.settings, "leftovers": case.leftovers}
 
     def good_pictures_drawn(self, run, colours):
         """The good pictures (by colour) drawn from now on, one Right press at a
@@ -240,6 +242,7 @@ class TestMisbehavingPlugins(unittest.TestCase):
             with self.subTest(name):
                 self.assertTrue(key["tried"] and show["tried"], "the plug-in was never asked for a bad file")
                 for run in (key, show):
+                    self.assertTrue(run["running"], "the saver had ended before the key (code %s)" % run["code"])
                     self.assertIsNotNone(run["seconds"], "the saver did not end within %d s of the key" % EXIT_WAIT)
                     self.assertLessEqual(run["seconds"], reference + EXIT_MARGIN, "the key's end came late")
                     self.assertEqual(run["code"], 0)
@@ -252,18 +255,26 @@ def figure(seconds):
     return "%6.2f" % seconds if seconds is not None else "  none"
 
 
+def ending(run):
+    """How a run ended, for the table."""
+    if not run["running"]:
+        return "ended before the key, code %s" % run["code"]
+    if run["seconds"] is None:
+        return "no end within %d s of the key" % EXIT_WAIT
+    return "%.2f s after the key, code %s" % (run["seconds"], run["code"])
+
+
 def print_row(name, key, show, took):
-    print("%-36s key %s s (code %s) | show: %d good after, key %s s (code %s) | %s / %s | left %d/%d | %.0f s" % (
-        name, figure(key["seconds"]), key["code"], show["good"], figure(show["seconds"]), show["code"],
-        key["settings"], show["settings"], len(key["leftovers"]), len(show["leftovers"]), took), flush=True)
+    print("%-34s key run: %s; show run: %d good after, %s; settings %s / %s; left %d / %d; %.0f s" % (
+        name, ending(key), show["good"], ending(show), key["settings"], show["settings"], len(key["leftovers"]),
+        len(show["leftovers"]), took), flush=True)
 
 
 def print_table(results, reference):
-    print("%-36s %14s %8s %12s %14s" % ("case", "key-to-exit", "- empty", "good after", "end-of-show"))
+    print("%-34s | %-36s | %-4s | %s" % ("case", "key during the misbehaviour", "good", "key after the good pictures"))
     for name, (key, show, _) in results.items():
-        over = key["seconds"] - reference if key["seconds"] is not None else None
-        print("%-36s %12s s %8s %12d %12s s" % (name, figure(key["seconds"]), figure(over), show["good"],
-                                                 figure(show["seconds"])))
+        over = " (%+.2f)" % (key["seconds"] - reference) if key["seconds"] is not None else ""
+        print("%-34s | %-36s | %4d | %s" % (name, ending(key) + over, show["good"], ending(show)))
         for pid, command in key["leftovers"] + show["leftovers"]:
             print("    left running: %d %s" % (pid, command))
 
