@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-// A thread or an event; none is nullptr.
+// A thread, a process, an event or a file mapping; none is nullptr.
 struct KernelHandleTraits {
     using Handle = HANDLE;
     static HANDLE None() { return nullptr; }
@@ -38,6 +38,14 @@ struct ModuleHandleTraits {
     static void Close(HMODULE module) { FreeLibrary(module); }
 };
 using ModuleHandle = ScopedHandle<ModuleHandleTraits>;
+
+// A view of a file mapping from MapViewOfFile, unmapped when it goes.
+struct MappedViewTraits {
+    using Handle = void*;
+    static void* None() { return nullptr; }
+    static void Close(void* view) { UnmapViewOfFile(view); }
+};
+using MappedView = ScopedHandle<MappedViewTraits>;
 
 // A memory device context from CreateCompatibleDC.
 struct MemoryDcTraits {

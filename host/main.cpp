@@ -1,5 +1,6 @@
 // The process entry: prepares the process, reads the run mode from the
-// command line and does exactly one thing for it. The exit code is always 0.
+// command line and does exactly one thing for it. The exit code is always 0
+// (the decoding host's switch aside).
 #include <windows.h>
 #include <shlobj.h>
 
@@ -10,6 +11,8 @@
 #include "host/command_line.h"
 #include "host/dll_search.h"
 #include "host/run_mode.h"
+#include "plugins/decode_host.h"
+#include "plugins/host_protocol.h"
 #include "settings/settings_dialog.h"
 #include "slideshow/slideshow_saver.h"
 
@@ -45,6 +48,10 @@ void RunSaver(HINSTANCE instance, SaverMode mode, HWND parent)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    // The decoding host is this program started again; it touches nothing
+    // of the saver's (no settings, no folder change, no window).
+    if (IsDecodeHostCommand(__argc, __argv))
+        return RunDecodeHost(__argc, __argv);
     RestrictDllSearch();
     std::srand(GetTickCount());
     app_instance = instance;

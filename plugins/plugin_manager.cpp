@@ -4,11 +4,13 @@
 #include "common/byte_string.h"
 #include "common/character_search.h"
 #include "common/win32_handles.h"
-#include "host/dll_search.h"
 #include "plugins/extension_list.h"
+#include "plugins/host_protocol.h"
+#include "plugins/susie_result.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -31,12 +33,16 @@ const char* FileNameOf(const char* path)
     return slash != nullptr ? slash + 1 : path;
 }
 
-}  // namespace
-
-int WINAPI DecodeProgress(int, int, LONG_PTR)
+HostRequest RequestFor(HostRequestKind kind, const char* path)
 {
-    return 0;
+    HostRequest request;
+    request.kind = kind;
+    if (path != nullptr)
+        CopyAtMost(request.path, path, sizeof request.path - 1);
+    return request;
 }
+
+}  // namespace
 
 PluginManager::PluginManager()
 {
@@ -67,46 +73,113 @@ void PluginManager::Load(const char* pattern, DWORD scan_wait_ms)
         LoadPlugin(PathAt(i));
 }
 
+HostCallResult PluginManager::Ask(HostRequest& request, HostReply& reply, DWORD bound_ms, HostWait wait, HWND owner)
+{
+    const HostCallResult result = host_.Call(request, reply, bound_ms, wait, owner);
+    if (result == HostCallResult::Fault || result == HostCallResult::Abandoned)
+        host_loaded_ = false;
+    return result;
+}
+
+int PluginManager::ProbePlugin(const char* path)
+{
+    if (!EnsureHost(HostWait::Block))
+        return -1;
+    HostRequest request = RequestFor(HostRequestKind::Probe, path);
+    HostReply reply;
+    if (Ask(request, reply, bounds.load_ms, HostWait::Block) != HostCallResult::Replied)
+        return -1;
+    return reply.result == HostNotImagePlugin ? -1 : 1;
+}
+
+HostCallResult PluginManager::LoadIntoHost(PluginEntry* plugin, HostWait wait)
+{
+    HostRequest request = RequestFor(HostRequestKind::Load, plugin->path);
+    HostReply reply;
+    const HostCallResult result = Ask(request, reply, bounds.load_ms, wait);
+    if (result != HostCallResult::Replied)
+        return result;
+    // A fresh host loads a plug-in of the chain again: only its slot
+    // changes (IsSupported may be reading the entry on another thread), and
+    // one that no longer loads is left out.
+    if (plugin->extensions != nullptr) {
+        if (reply.result == 1)
+            plugin->slot = reply.slot;
+        else
+            plugin->excluded = true;
+        return result;
+    }
+    plugin->loaded = reply.result;
+    plugin->slot = reply.slot;
+    if (plugin->loaded == 1) {
+        plugin->has_get_plugin_info = (reply.exports & HostHasGetPluginInfo) != 0;
+        plugin->has_is_supported = (reply.exports & HostHasIsSupported) != 0;
+        plugin->has_get_picture_info = (reply.exports & HostHasGetPictureInfo) != 0;
+        plugin->has_get_picture = (reply.exports & HostHasGetPicture) != 0;
+        plugin->has_configuration_dlg = (reply.exports & HostHasConfigurationDlg) != 0;
+        CopyAtMost(plugin->description, reply.description, sizeof plugin->description - 1);
+        BuildExtensionList(plugin, reply.extensions);
+    }
+    return result;
+}
+
+int PluginManager::EnsureHost(HostWait wait)
+{
+    if (host_.Running() && host_loaded_)
+        return 1;
+    // Each pass that ends in a fault leaves one more plug-in out, so the
+    // passes end.
+    for (;;) {
+        host_loaded_ = false;
+        if (host_.Abandoned() || !host_.Start(wait))
+            return 0;
+        bool faulted = false;
+        for (PluginEntry* plugin = plugin_head.next; plugin != nullptr && plugin->loaded != 0 && !faulted;
+             plugin = plugin->next) {
+            if (plugin->excluded)
+                continue;
+            const HostCallResult result = LoadIntoHost(plugin, wait);
+            if (result == HostCallResult::Abandoned || result == HostCallResult::Busy)
+                return 0;
+            faulted = result == HostCallResult::Fault;
+            if (faulted)
+                plugin->excluded = true;
+        }
+        if (!faulted) {
+            host_loaded_ = true;
+            return 1;
+        }
+    }
+}
+
 void PluginManager::LoadPlugin(const char* path)
 {
-    ModuleHandle loaded(LoadPluginLibrary(path));
-    if (!loaded)
-        return;
     PluginEntry* const plugin = new (std::nothrow) PluginEntry();
     if (plugin == nullptr)
         return;
-    HMODULE const module = loaded.Get();
-    plugin->module = std::move(loaded);
+    CopyAtMost(plugin->name, FileNameOf(path), sizeof plugin->name - 1);
+    CopyAtMost(plugin->path, path, sizeof plugin->path - 1);
+    // A plug-in that brings the host down at load is left out; the next
+    // call starts a fresh host with the plug-ins loaded so far.
+    if (!EnsureHost(HostWait::Block) || LoadIntoHost(plugin, HostWait::Block) != HostCallResult::Replied ||
+        plugin->loaded != 1) {
+        delete plugin;
+        return;
+    }
     plugin->prev = plugin_tail.prev;
     plugin->next = &plugin_tail;
     plugin_tail.prev->next = plugin;
     plugin_tail.prev = plugin;
-    plugin->loaded = 1;
-    CopyAtMost(plugin->name, FileNameOf(path), sizeof plugin->name - 1);
-    plugin->GetPicture = FindExport<GetPictureProc>(module, "GetPicture");
-    plugin->GetPictureInfo = FindExport<GetPictureInfoProc>(module, "GetPictureInfo");
-    plugin->GetPluginInfo = FindExport<GetPluginInfoProc>(module, "GetPluginInfo");
-    plugin->IsSupported = FindExport<IsSupportedProc>(module, "IsSupported");
-    plugin->ConfigurationDlg = FindExport<ConfigurationDlgProc>(module, "ConfigurationDlg");
-    BuildExtensionList(plugin);
     ++plugin_count;
 }
 
-int PluginManager::BuildExtensionList(PluginEntry* plugin)
+int PluginManager::BuildExtensionList(PluginEntry* plugin, const char* raw_list)
 {
-    char piece[1024] = {};
     char list[kExtensionListSize] = {};
     // A file may have passed the scan only because it did not load then; if
     // it loads now without GetPluginInfo, it claims nothing.
-    if (plugin->GetPluginInfo != nullptr) {
-        // A broken plug-in may answer every info number; no list holds more
-        // pieces than it holds bytes, so asking stops there.
-        for (int k = 2, asked = 0; asked < kExtensionListSize && plugin->GetPluginInfo(k, piece, sizeof piece - 1) != 0;
-             k += 2, ++asked) {
-            if (AppendExtensionPiece(list, piece) == 0)
-                break;
-        }
-    }
+    if (plugin->has_get_plugin_info && raw_list != nullptr)
+        CopyAtMost(list, raw_list, sizeof list - 1);
     RemoveSeparators(list, AnsiLeadBytes());
     const size_t length = std::strlen(list);
     plugin->extensions.reset(new (std::nothrow) char[length + 1]);
@@ -123,37 +196,92 @@ int PluginManager::MatchesExtension(const char* path, const PluginEntry* plugin)
 int PluginManager::IsSupported(const char* path) const
 {
     for (const PluginEntry* plugin = &plugin_head; plugin != nullptr; plugin = plugin->next) {
-        if (plugin->loaded != 0 && MatchesExtension(path, plugin) == 1)
+        if (plugin->loaded != 0 && !plugin->excluded && MatchesExtension(path, plugin) == 1)
             return 1;
     }
     return -1;
 }
 
-int PluginManager::Decode(const char* path, LocalBlock& info, LocalBlock& bits) const
+bool PluginManager::IsFaultedFile(const char* path) const
 {
-    for (const PluginEntry* plugin = plugin_head.next; plugin != nullptr && plugin->loaded != 0;
-         plugin = plugin->next) {
-        if (MatchesExtension(path, plugin) == 0 || plugin->GetPicture == nullptr)
+    return std::find(faulted_files_.begin(), faulted_files_.end(), path) != faulted_files_.end();
+}
+
+void PluginManager::RecordFault(PluginEntry* plugin, const char* path)
+{
+    faulted_files_.emplace_back(path);
+    ++plugin->faults;
+    if (++run_faults_ < kFaultLimit)
+        return;
+    for (PluginEntry* entry = plugin_head.next; entry != nullptr && entry->loaded != 0; entry = entry->next) {
+        if (entry->faults > 0)
+            entry->excluded = true;
+    }
+}
+
+int PluginManager::Decode(const char* path, DecodedPicture& picture)
+{
+    if (Abandoned() || host_.Busy() || IsFaultedFile(path))
+        return 0;
+    for (PluginEntry* plugin = plugin_head.next; plugin != nullptr && plugin->loaded != 0; plugin = plugin->next) {
+        if (plugin->excluded || !plugin->has_get_picture || MatchesExtension(path, plugin) == 0)
             continue;
-        for (const LONG_PTR offset : kPictureOffsets) {
-            HLOCAL info_handle = nullptr;
-            HLOCAL pixel_handle = nullptr;
-            if (plugin->GetPicture(path, offset, kSusieFileInput, &info_handle, &pixel_handle, DecodeProgress, 0) !=
-                SusieSuccess)
-                continue;
-            // A plug-in may claim success and hand over no block, or one that
-            // cannot be locked: that counts as a failure, and whatever was
-            // handed over is freed.
-            LocalBlock info_block(info_handle);
-            LocalBlock pixel_block(pixel_handle);
-            if (!info_block || !pixel_block)
-                continue;
-            info = std::move(info_block);
-            bits = std::move(pixel_block);
-            return 1;
-        }
+        const int decoded = DecodeWith(plugin, path, picture);
+        if (decoded != 0)
+            return decoded > 0 ? 1 : 0;
     }
     return 0;
+}
+
+// 1: decoded; 0: not by this plug-in; -1: nothing more is to be asked for
+// this file.
+int PluginManager::DecodeWith(PluginEntry* plugin, const char* path, DecodedPicture& picture)
+{
+    for (const LONG_PTR offset : kPictureOffsets) {
+        if (!EnsureHost(HostWait::Pump) || plugin->excluded)
+            return -1;
+        DWORD bound_ms = bounds.picture_ms;
+        HostReply reply;
+        if (plugin->has_get_picture_info) {
+            HostRequest request = RequestFor(HostRequestKind::PictureInfo, path);
+            request.slot = plugin->slot;
+            request.offset = offset;
+            const HostCallResult result = Ask(request, reply, bounds.picture_info_ms, HostWait::Pump);
+            if (result == HostCallResult::Fault)
+                RecordFault(plugin, path);
+            if (result != HostCallResult::Replied)
+                return -1;
+            if (reply.result == SusieSuccess)
+                bound_ms = PictureBoundMs(bounds.picture_ms, reply.width, reply.height);
+        }
+        HostRequest request = RequestFor(HostRequestKind::Picture, path);
+        request.slot = plugin->slot;
+        request.offset = offset;
+        const HostCallResult result = Ask(request, reply, bound_ms, HostWait::Pump);
+        if (result == HostCallResult::Fault)
+            RecordFault(plugin, path);
+        if (result != HostCallResult::Replied)
+            return -1;
+        if (reply.result != SusieSuccess)
+            continue;
+        DecodedPicture decoded;
+        if (!decoded.Adopt(host_.TakeHandle(reply.section), reply.info_size, reply.bits_size)) {
+            // A section that is not there or not as large as told is
+            // nonsense from the host, as a crash is.
+            host_.End();
+            host_loaded_ = false;
+            RecordFault(plugin, path);
+            return -1;
+        }
+        picture = std::move(decoded);
+        return 1;
+    }
+    return 0;
+}
+
+int PluginManager::Abandoned() const
+{
+    return host_.Abandoned() ? 1 : 0;
 }
 
 PluginEntry* PluginManager::PluginAt(int index) const
@@ -166,20 +294,32 @@ PluginEntry* PluginManager::PluginAt(int index) const
     return plugin != nullptr && plugin->loaded == 1 ? plugin : nullptr;
 }
 
-int PluginManager::CallConfigurationDlg(HWND parent, int function, PluginEntry* plugin) const
+int PluginManager::CallConfigurationDlg(HWND parent, int function, PluginEntry* plugin)
 {
-    if (plugin == nullptr || plugin->ConfigurationDlg == nullptr)
+    if (plugin == nullptr || !plugin->has_configuration_dlg || plugin->excluded || host_.Busy() ||
+        !EnsureHost(HostWait::Pump))
         return SusieNotProvided;
-    return plugin->ConfigurationDlg(parent, function);
+    HostRequest request = RequestFor(HostRequestKind::Dialog, nullptr);
+    request.slot = plugin->slot;
+    request.function = function;
+    request.parent = reinterpret_cast<UINT_PTR>(parent);
+    HostReply reply;
+    const HostCallResult result = Ask(request, reply, kNoBound, HostWait::Pump, parent);
+    // A plug-in's modal dialog disables its owner; one that died left it so.
+    if (parent != nullptr && IsWindow(parent))
+        EnableWindow(parent, TRUE);
+    return result == HostCallResult::Replied ? reply.result : SusieNotProvided;
 }
 
 void PluginManager::Unload()
 {
+    host_.End();
+    host_loaded_ = false;
     PluginEntry* plugin = &plugin_head;
     while (plugin != nullptr) {
         PluginEntry* const next = plugin->next;
         if (plugin->loaded == 1)
-            delete plugin;  // with it go its module and its extension list
+            delete plugin;  // with it goes its extension list
         plugin = next;
     }
     // Linking the markers again leaves no pointer to a freed entry, so a

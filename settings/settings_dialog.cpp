@@ -81,7 +81,7 @@ void FillPluginList(HWND window)
     SendMessageA(plugin_list, CB_SETCURSEL, 0, 0);
 
     const PluginEntry* first = plugins.PluginAt(0);
-    if (first && !first->ConfigurationDlg)
+    if (first && !first->has_configuration_dlg)
         EnableControl(window, IDC_PLUGIN_SETTING, false);
     if (plugins.plugin_count == 0) {
         EnableControl(window, IDC_PLUGIN_SETTING, false);
@@ -173,27 +173,38 @@ void OnBrowse(HWND window, int edit, const char* title)
 void OnPluginSelected(HWND window)
 {
     const PluginEntry* plugin = SelectedPlugin();
-    EnableControl(window, IDC_PLUGIN_SETTING, plugin && plugin->ConfigurationDlg);
+    EnableControl(window, IDC_PLUGIN_SETTING, plugin && plugin->has_configuration_dlg);
+}
+
+// The plug-in's dialog runs in the decoding host while this dialog keeps
+// working; the two plug-in buttons wait meanwhile, as the host takes one
+// call at a time. A dialog that faulted leaves this one as it was.
+int CallPluginDialog(HWND window, int function, PluginEntry* plugin)
+{
+    EnableControl(window, IDC_PLUGIN_SETTING, false);
+    EnableControl(window, IDC_PLUGIN_ABOUT, false);
+    const int result = DialogPlugins().CallConfigurationDlg(window, function, plugin);
+    if (IsWindow(window)) {
+        EnableControl(window, IDC_PLUGIN_ABOUT, true);
+        OnPluginSelected(window);
+    }
+    return result;
 }
 
 void OnPluginSetting(HWND window)
 {
-    DialogPlugins().CallConfigurationDlg(window, 1, SelectedPlugin());
+    CallPluginDialog(window, 1, SelectedPlugin());
 }
 
 // A plug-in that shows no about box of its own (it has no ConfigurationDlg,
-// or its about call answers non-zero) gets its description shown here.
+// or its about call answers non-zero) gets its description, read at load,
+// shown here.
 void OnPluginAbout(HWND window)
 {
     PluginEntry* plugin = SelectedPlugin();
-    if (!plugin || DialogPlugins().CallConfigurationDlg(window, 0, plugin) == 0)
+    if (!plugin || CallPluginDialog(window, 0, plugin) == 0 || !IsWindow(window))
         return;
-    // Zeroed, so a plug-in that has no description shows an empty box rather
-    // than whatever the stack held.
-    char text[kTextSize] = {};
-    if (plugin->GetPluginInfo)
-        plugin->GetPluginInfo(1, text, kTextSize - 1);
-    MessageBoxA(window, text, kVersionCaption, MB_ICONINFORMATION);
+    MessageBoxA(window, plugin->description, kVersionCaption, MB_ICONINFORMATION);
 }
 
 void OnCommand(HWND window, int id, int notification)

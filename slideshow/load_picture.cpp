@@ -1,7 +1,6 @@
 // Decoding one picture file into a cache slot.
 #include "slideshow/slideshow_saver.h"
 
-#include "common/local_block.h"
 #include "imaging/dib_alpha.h"
 #include "imaging/dib_info.h"
 #include "imaging/dib_shrink.h"
@@ -9,8 +8,11 @@
 #include "imaging/image32.h"
 #include "imaging/shrink_workers.h"
 #include "imaging/tiled_image.h"
+#include "plugins/decoded_picture.h"
 #include "slideshow/picture_fit.h"
 #include "slideshow/visible_part.h"
+
+#include <cstddef>
 
 namespace {
 
@@ -29,10 +31,10 @@ int ReallocateSlot(TiledImage* slot, int width, int height)
 // A picture larger than the user lets pictures be is shrunk straight from
 // the plug-in's rows into a picture of its shrunk size, which the slot then
 // takes.
-int StoreShrunk(TiledImage* slot, const LocalBlock& info, const LocalBlock& bits, const PictureFit& fit)
+int StoreShrunk(TiledImage* slot, const DecodedPicture& info, const MappedBits& bits, const PictureFit& fit)
 {
     Image32 image;
-    if (!ShrinkDibToImage32(image, info.Data(), info.Size(), bits.Data(), bits.Size(), fit.width, fit.height,
+    if (!ShrinkDibToImage32(image, info.Info(), info.InfoSize(), bits.Data(), bits.Size(), fit.width, fit.height,
                             ShrinkOnWorkers))
         return 0;
     if (!ReallocateSlot(slot, image.width, image.height))
@@ -45,10 +47,10 @@ int StoreShrunk(TiledImage* slot, const LocalBlock& info, const LocalBlock& bits
 // tiles, and of a picture larger than every monitor only the part that can
 // ever be shown: its peak is its DIB and at most a screen's worth of tiles
 // (a 200-megapixel photo's tiles alone were 800 MB).
-int StoreUnscaled(TiledImage* slot, const MonitorLayout& layout, const LocalBlock& info, const LocalBlock& bits)
+int StoreUnscaled(TiledImage* slot, const MonitorLayout& layout, const DecodedPicture& info, const MappedBits& bits)
 {
     DibSource source;
-    if (ReadDibSource(source, info.Data(), info.Size(), bits.Data(), bits.Size()) != DibReadable)
+    if (ReadDibSource(source, info.Info(), info.InfoSize(), bits.Data(), bits.Size()) != DibReadable)
         return 0;
     const CanvasArea part = VisiblePart(layout, source.dib.width, source.dib.height);
     if (!ReallocateSlot(slot, part.width, part.height))
@@ -70,12 +72,14 @@ int SlideshowSaver::LoadPictureInto(const char* path, TiledImage* slot)
 {
     if (slot == nullptr)
         return 0;
-    LocalBlock info;
-    LocalBlock bits;
-    if (!plugins.Decode(path, info, bits))
+    DecodedPicture info;
+    if (!plugins.Decode(path, info))
         return 0;
-    const int has_alpha = DibCarriesAlpha(info.Data(), info.Size(), bits.Data(), bits.Size());
-    const DibInfo dib = ReadDibInfo(info.Data(), info.Size());
+    const MappedBits bits = info.MapBits(0, static_cast<std::size_t>(info.BitsSize()));
+    if (!bits)
+        return 0;
+    const int has_alpha = DibCarriesAlpha(info.Info(), info.InfoSize(), bits.Data(), bits.Size());
+    const DibInfo dib = ReadDibInfo(info.Info(), info.InfoSize());
     const PictureFit fit = FitPicture(monitor_layout, settings.fit_percent, dib.width, dib.height);
     const int stored = fit.shrink ? StoreShrunk(slot, info, bits, fit) : StoreUnscaled(slot, monitor_layout, info, bits);
     if (stored)

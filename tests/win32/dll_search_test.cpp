@@ -1,8 +1,8 @@
 // Where the saver's DLLs come from once it has restricted the DLL search: a
 // DLL in the current folder is no longer found by its bare name, system DLLs
-// come from the system folder, and a plug-in still finds the DLLs beside it.
-// The restriction holds for the whole process, so these tests are a program
-// of their own.
+// come from the system folder, and a plug-in still finds the DLLs beside it in
+// the decoding host. The restriction holds for the whole process, so these
+// tests are a program of their own.
 
 #include "host/dll_search.h"
 #include "common/win32_handles.h"
@@ -82,6 +82,9 @@ TEST(DllSearch, PluginFindsTheDllBesideIt)
         if (with_helper) {
             EXPECT_STREQ(plugins.PluginAt(0)->name, "dependent.spi");
         }
+        // The plug-in and its helper were loaded in the decoding host only.
+        EXPECT_EQ(GetModuleHandleA("dependent.spi"), nullptr);
+        EXPECT_EQ(GetModuleHandleA("plugin_helper.dll"), nullptr);
     }
 }
 

@@ -1,13 +1,15 @@
 // How the plug-in manager asks its plug-ins to decode: which plug-ins, in
-// which order, at which offsets, and what it hands back.
+// which order, at which offsets, and what it hands back through the
+// decoding host's shared memory.
 
-#include "common/local_block.h"
+#include "plugins/decoded_picture.h"
 #include "plugins/plugin_manager.h"
 #include "tests/plugins/plugin_fixture.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,17 +24,10 @@ std::vector<std::string> CallsAt(const std::string& path, const std::vector<int>
 }
 
 // Decodes and frees; 1 when a picture came back.
-int DecodeOnce(const PluginManager& plugins, const std::string& path)
+int DecodeOnce(PluginManager& plugins, const std::string& path)
 {
-    LocalBlock info;
-    LocalBlock bits;
-    return plugins.Decode(path.c_str(), info, bits);
-}
-
-// How many locks the block holds.
-UINT LockCount(const LocalBlock& block)
-{
-    return LocalFlags(block.Handle()) & LMEM_LOCKCOUNT;
+    DecodedPicture picture;
+    return plugins.Decode(path.c_str(), picture);
 }
 
 // Installs one plug-in, "p.spi", with that side-car and loads it.
@@ -114,54 +109,89 @@ TEST(PluginDecode, PluginIsNeverAskedForAnExtensionItDoesNotClaim)
     EXPECT_EQ(folder.Calls("jpeg.spi"), CallsAt(folder.Path("x.jpg"), {0}));
 }
 
-TEST(PluginDecode, HandsBackBothLockedBlocksAndTheirSizes)
+TEST(PluginDecode, HandsBackBothBlocksAndTheirSizes)
 {
     PluginFolder folder;
     PluginManager plugins;
     LoadOnePlugin(folder, "ext=*.pic\nwidth=5\nheight=3\nbits=8\ncolor=102030\nbits_bytes=9\n", plugins);
 
-    LocalBlock info_block;
-    LocalBlock bits;
-    ASSERT_EQ(plugins.Decode(folder.Path("x.pic").c_str(), info_block, bits), 1);
-    ASSERT_NE(bits.Data(), nullptr);
-    ASSERT_NE(info_block.Data(), nullptr);
-    EXPECT_EQ(LockCount(bits), 1u);
-    EXPECT_EQ(LockCount(info_block), 1u);
-    const BITMAPINFO* const info = static_cast<const BITMAPINFO*>(info_block.Data());
+    DecodedPicture picture;
+    ASSERT_EQ(plugins.Decode(folder.Path("x.pic").c_str(), picture), 1);
+    ASSERT_TRUE(picture);
+    ASSERT_NE(picture.Info(), nullptr);
+    const BITMAPINFO* const info = static_cast<const BITMAPINFO*>(picture.Info());
     EXPECT_EQ(info->bmiHeader.biWidth, 5);
     EXPECT_EQ(info->bmiHeader.biHeight, 3);
     EXPECT_EQ(info->bmiHeader.biBitCount, 8);
     EXPECT_EQ(info->bmiColors[0].rgbRed, 0x10);
+    EXPECT_EQ(info->bmiColors[1].rgbGreen, 0x20);
     // A pixel block shorter than the header promises (8 x 3 bytes) is
-    // reported at its real size, for the caller to check.
-    EXPECT_EQ(bits.Size(), LocalSize(LocalHandle(bits.Data())));
-    EXPECT_GE(bits.Size(), 9u);
-    EXPECT_LT(bits.Size(), 24u);
-    EXPECT_EQ(info_block.Size(), LocalSize(LocalHandle(info_block.Data())));
-    EXPECT_GE(info_block.Size(), 40u + 256 * 4);
+    // reported at its real size (the block's LocalSize), for the caller to
+    // check.
+    EXPECT_GE(picture.BitsSize(), 9u);
+    EXPECT_LT(picture.BitsSize(), 24u);
+    EXPECT_GE(picture.InfoSize(), 40u + 256 * 4);
+    const MappedBits bits = picture.MapBits(0, static_cast<std::size_t>(picture.BitsSize()));
+    ASSERT_TRUE(bits);
+    EXPECT_EQ(bits.Size(), picture.BitsSize());
+    // Every pixel is index 0, the picture's colour.
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(static_cast<const unsigned char*>(bits.Data())[i], 0) << i;
+    // Nothing past the block is handed out.
+    EXPECT_FALSE(picture.MapBits(picture.BitsSize(), 1));
+    EXPECT_FALSE(picture.MapBits(1, static_cast<std::size_t>(picture.BitsSize())));
+    EXPECT_FALSE(picture.MapBits(0, 0));
+    EXPECT_TRUE(picture.MapBits(picture.BitsSize() - 1, 1));
+}
+
+// Rows mapped one at a time, at offsets that are no multiple of the
+// mapping granularity (64 KiB), show the pixels of those rows: the
+// checkerboard of 8-pixel cells, row 0 the first in memory.
+TEST(PluginDecode, MapsAnyRowsOfThePixelBlock)
+{
+    PluginFolder folder;
+    PluginManager plugins;
+    LoadOnePlugin(folder, "ext=*.pic\nwidth=1000\nheight=80\nbits=24\ncolor=102030\ncolor2=A0B0C0\n", plugins);
+    DecodedPicture picture;
+    ASSERT_EQ(plugins.Decode(folder.Path("x.pic").c_str(), picture), 1);
+    constexpr std::size_t kStride = 3000;
+    ASSERT_EQ(picture.BitsSize(), kStride * 80);
+    for (const int row : {0, 7, 8, 21, 22, 23, 45, 79}) {
+        SCOPED_TRACE(row);
+        const MappedBits bits = picture.MapBits(std::uint64_t{kStride} * row, kStride);
+        ASSERT_TRUE(bits);
+        const unsigned char* const pixels = static_cast<const unsigned char*>(bits.Data());
+        for (const int x : {0, 7, 8, 999}) {
+            const bool second = (x / 8 + row / 8) % 2 == 1;
+            const unsigned char* const pixel = pixels + x * 3;
+            EXPECT_EQ(pixel[2], second ? 0xA0 : 0x10) << x;  // red; the DIB's order is blue, green, red
+            EXPECT_EQ(pixel[1], second ? 0xB0 : 0x20) << x;
+            EXPECT_EQ(pixel[0], second ? 0xC0 : 0x30) << x;
+        }
+    }
 }
 
 TEST(PluginDecode, FailureLeavesTheOutputsAlone)
 {
     PluginFolder folder;
     PluginManager plugins;
-    LoadOnePlugin(folder, "ext=*.pic\ndecode=fail\n", plugins);
+    LoadOnePlugin(folder, "ext=*.pic\nwidth=5\nheight=3\n", plugins);
 
-    // Blocks of the caller's own, which a failed decode must neither free
-    // nor replace.
-    LocalBlock info(LocalAlloc(LMEM_MOVEABLE, 88));
-    LocalBlock bits(LocalAlloc(LMEM_MOVEABLE, 77));
-    ASSERT_TRUE(info);
-    ASSERT_TRUE(bits);
-    void* const info_before = info.Data();
-    void* const bits_before = bits.Data();
-    EXPECT_EQ(plugins.Decode(folder.Path("x.pic").c_str(), info, bits), 0);
-    EXPECT_EQ(info.Data(), info_before);
-    EXPECT_EQ(bits.Data(), bits_before);
-    EXPECT_EQ(LockCount(info), 1u);
-    EXPECT_EQ(LockCount(bits), 1u);
-    EXPECT_GE(bits.Size(), 77u);
-    EXPECT_GE(info.Size(), 88u);
+    // A picture of the caller's own, which a failed decode must neither
+    // free nor replace.
+    DecodedPicture picture;
+    ASSERT_EQ(plugins.Decode(folder.Path("x.pic").c_str(), picture), 1);
+    const void* const info_before = picture.Info();
+    const std::size_t info_size = picture.InfoSize();
+    const std::uint64_t bits_size = picture.BitsSize();
+    ASSERT_EQ(folder.Configure("p.spi", "ext=*.pic\ndecode=fail\n"), 1);
+    EXPECT_EQ(plugins.Decode(folder.Path("y.pic").c_str(), picture), 0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture.Info(), info_before);
+    EXPECT_EQ(picture.InfoSize(), info_size);
+    EXPECT_EQ(picture.BitsSize(), bits_size);
+    EXPECT_EQ(static_cast<const BITMAPINFOHEADER*>(picture.Info())->biWidth, 5);
+    EXPECT_TRUE(picture.MapBits(0, static_cast<std::size_t>(bits_size)));
 }
 
 TEST(PluginDecode, MatchesExtensionUsesThePluginsList)

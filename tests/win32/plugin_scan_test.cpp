@@ -1,8 +1,11 @@
 // Which files the plug-in manager takes: the scan's filter, the 64 places,
-// the depth, and what Load records for each plug-in.
+// the depth, and what Load records for each plug-in. The plug-ins are
+// loaded in the decoding host only, never in this process.
 
+#include "plugins/decoded_picture.h"
 #include "plugins/plugin_manager.h"
 #include "tests/plugins/plugin_fixture.h"
+#include "tests/support/host_processes.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -43,12 +46,13 @@ TEST(PluginFileFilter, NameEndsInSpiInAnyCase)
     } const cases[] = {
         {"A.SPI", 1}, {"b.Spi", 1}, {"c.spi", 1}, {"d.spi.bak", -1}, {"e.spx", -1}, {"spi", -1},
     };
+    PluginManager probe;
     for (const Case& c : cases) {
         const std::string path = folder.Make(c.name);
         ASSERT_EQ(InstallTestPlugin(path, ""), 1);
-        EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), c.expected) << c.name;
+        EXPECT_EQ(PluginFileFilter(path.c_str(), &probe), c.expected) << c.name;
     }
-    EXPECT_EQ(PluginFileFilter("spi", nullptr), -1);  // shorter than ".spi"
+    EXPECT_EQ(PluginFileFilter("spi", &probe), -1);  // shorter than ".spi"
 
     PluginManager plugins;
     plugins.Load(Pattern(folder).c_str());
@@ -65,9 +69,13 @@ TEST(PluginFileFilter, KeepsImageImportPluginsByTheirInterfaceVersion)
         {"00IN", 1}, {"00AM", -1}, {"01IN", 1}, {"00INX", 1}, {"00in", -1}, {"IN", -1}, {"0IN", -1}, {"", -1},
     };
     for (const Case& c : cases) {
+        // A manager of its own each: the host keeps what it probed loaded,
+        // and the next file has the same name.
+        PluginManager probe;
         const std::string path = folder.Make("p.spi");
         ASSERT_EQ(InstallTestPlugin(path, std::string("info0=") + c.info0 + "\n"), 1);
-        EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), c.expected) << c.info0;
+        EXPECT_EQ(PluginFileFilter(path.c_str(), &probe), c.expected) << c.info0;
+        EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);  // never loaded here
     }
 }
 
@@ -76,7 +84,8 @@ TEST(PluginFileFilter, KeepsAFileThatDoesNotLoad)
     ScratchFolder folder;
     const std::string path = folder.Make("text.spi");
     ASSERT_TRUE(WriteWholeFile(path, "not a DLL\r\n"));
-    EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), 1);
+    PluginManager probe;
+    EXPECT_EQ(PluginFileFilter(path.c_str(), &probe), 1);
 }
 
 TEST(PluginFileFilter, DropsALibraryWithoutGetPluginInfo)
@@ -84,8 +93,9 @@ TEST(PluginFileFilter, DropsALibraryWithoutGetPluginInfo)
     ScratchFolder folder;
     const std::string path = folder.Make("other.spi");
     ASSERT_EQ(InstallTestPlugin(path, "", PluginBuild::WithoutGetPluginInfo), 1);
-    EXPECT_EQ(PluginFileFilter(path.c_str(), nullptr), -1);
-    EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);  // released again
+    PluginManager probe;
+    EXPECT_EQ(PluginFileFilter(path.c_str(), &probe), -1);
+    EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);  // never loaded here
 }
 
 TEST(PluginManager, LoadsTheImageImportPluginsOnly)
@@ -141,17 +151,19 @@ TEST(PluginManager, MissingFolderGivesNoPlugins)
     EXPECT_EQ(plugins.plugin_count, 0);
     EXPECT_EQ(plugins.PluginAt(0), nullptr);
     EXPECT_EQ(plugins.IsSupported("a.jpg"), -1);
-    LocalBlock info;
-    LocalBlock bits;
-    EXPECT_EQ(plugins.Decode("a.jpg", info, bits), 0);
-    EXPECT_FALSE(info);
-    EXPECT_FALSE(bits);
+    DecodedPicture picture;
+    EXPECT_EQ(plugins.Decode("a.jpg", picture), 0);
+    EXPECT_FALSE(picture);
+    EXPECT_EQ(picture.Info(), nullptr);
+    EXPECT_TRUE(HostProcessesOfThisProcess().empty());  // nothing to host, no host started
 }
 
 TEST(PluginManager, RecordsNameExportsAndExtensions)
 {
     ScratchFolder folder;
-    ASSERT_EQ(InstallTestPlugin(folder.Make("sub\\with.spi"), "ext=*.jpg;*.jpeg\next=*.jpe\nabout=5\nsettings=6\n"), 1);
+    ASSERT_EQ(InstallTestPlugin(folder.Make("sub\\with.spi"),
+                                "ext=*.jpg;*.jpeg\next=*.jpe\nabout=5\nsettings=6\ninfo1=With a dialog\n"),
+              1);
     ASSERT_EQ(InstallTestPlugin(folder.Make("without.spi"), "ext=*.bmp, *.dib\n", PluginBuild::WithoutConfigurationDlg),
               1);
     PluginManager plugins;
@@ -165,16 +177,27 @@ TEST(PluginManager, RecordsNameExportsAndExtensions)
     EXPECT_STREQ(without->name, "without.spi");
     EXPECT_STREQ(with->extensions.get(), "*.jpg*.jpeg*.jpe");
     EXPECT_STREQ(without->extensions.get(), "*.bmp,*.dib");
+    EXPECT_EQ(std::string(with->path), folder.path() + "\\sub\\with.spi");
+    EXPECT_STREQ(with->description, "With a dialog");
+    EXPECT_STREQ(without->description, "Mossfern test plug-in");
+    // The modules are loaded in the one host, not here.
+    const std::vector<DWORD> hosts = HostProcessesOfThisProcess();
+    ASSERT_EQ(hosts.size(), 1u);
+    const std::vector<std::string> host_modules = ModulesOfProcess(hosts[0]);
     for (const PluginEntry* plugin : {with, without}) {
+        SCOPED_TRACE(plugin->name);
         EXPECT_EQ(plugin->loaded, 1);
-        EXPECT_NE(plugin->module.Get(), nullptr);
-        EXPECT_NE(plugin->GetPluginInfo, nullptr);
-        EXPECT_NE(plugin->GetPicture, nullptr);
-        EXPECT_NE(plugin->GetPictureInfo, nullptr);
-        EXPECT_NE(plugin->IsSupported, nullptr);
+        EXPECT_GE(plugin->slot, 0);
+        EXPECT_EQ(GetModuleHandleA(plugin->path), nullptr);
+        EXPECT_NE(std::find(host_modules.begin(), host_modules.end(), plugin->name), host_modules.end());
+        EXPECT_TRUE(plugin->has_get_plugin_info);
+        EXPECT_TRUE(plugin->has_get_picture);
+        EXPECT_TRUE(plugin->has_get_picture_info);
+        EXPECT_TRUE(plugin->has_is_supported);
     }
-    EXPECT_NE(with->ConfigurationDlg, nullptr);
-    EXPECT_EQ(without->ConfigurationDlg, nullptr);
+    EXPECT_NE(with->slot, without->slot);
+    EXPECT_TRUE(with->has_configuration_dlg);
+    EXPECT_FALSE(without->has_configuration_dlg);
 
     EXPECT_EQ(plugins.CallConfigurationDlg(nullptr, 0, with), 5);
     EXPECT_EQ(plugins.CallConfigurationDlg(nullptr, 1, with), 6);
@@ -217,10 +240,10 @@ TEST(PluginManager, SinglePluginsExtensionList)
 TEST(PluginManager, LibraryWithoutGetPluginInfoGetsAnEmptyList)
 {
     // Such a library can pass the scan only by failing to load then; should
-    // it load afterwards, it must claim nothing rather than crash the host.
+    // it load afterwards, it must claim nothing, whatever list came with it.
     PluginManager plugins;
     PluginEntry plugin = {};
-    EXPECT_EQ(plugins.BuildExtensionList(&plugin), 1);
+    EXPECT_EQ(plugins.BuildExtensionList(&plugin, "*.jpg"), 1);
     ASSERT_NE(plugin.extensions, nullptr);
     EXPECT_STREQ(plugin.extensions.get(), "");
     EXPECT_EQ(plugins.MatchesExtension("a.jpg", &plugin), 0);
@@ -235,10 +258,15 @@ TEST(PluginManager, UnloadReleasesEveryPluginOnce)
         PluginManager plugins;
         plugins.Load(Pattern(folder).c_str());
         ASSERT_EQ(plugins.plugin_count, 1);
-        EXPECT_NE(GetModuleHandleA(path.c_str()), nullptr);
+        const std::vector<DWORD> hosts = HostProcessesOfThisProcess();
+        ASSERT_EQ(hosts.size(), 1u);
+        const std::vector<std::string> modules = ModulesOfProcess(hosts[0]);
+        EXPECT_NE(std::find(modules.begin(), modules.end(), "a.spi"), modules.end());
+        EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);
         plugins.Unload();
         EXPECT_EQ(plugins.plugin_count, 0);
-        EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);
+        // The host that held the plug-in is gone with it.
+        EXPECT_TRUE(HostProcessesOfThisProcess().empty());
         EXPECT_EQ(plugins.PluginAt(0), nullptr);
         EXPECT_EQ(plugins.IsSupported("a.jpg"), -1);
     }  // the destructor's Unload then finds an empty chain and frees nothing twice

@@ -1,7 +1,8 @@
 // The bundled image plug-in as the saver uses it: installed in a plug-in
-// folder, found and loaded by PluginManager, decoding a photo-sized JPEG.
+// folder, found and loaded by PluginManager in its decoding host, decoding a
+// photo-sized JPEG.
 
-#include "common/local_block.h"
+#include "plugins/decoded_picture.h"
 #include "plugins/plugin_manager.h"
 #include "tests/plugins/plugin_fixture.h"
 #include "tests/spi_support/bundled_plugin.h"
@@ -43,13 +44,14 @@ TEST(BundledPlugin, PluginManagerLoadsItAndDecodesAPhotoSizedJpeg)
         EXPECT_EQ(plugins.IsSupported(claimed), 1) << claimed;
     EXPECT_EQ(plugins.IsSupported("readme.txt"), -1);
 
-    LocalBlock info_block;
-    LocalBlock bits_block;
-    ASSERT_EQ(plugins.Decode(MOSSFERN_SPI_PHOTO, info_block, bits_block), 1) << MOSSFERN_SPI_PHOTO;
-    const BITMAPINFO* const info = static_cast<const BITMAPINFO*>(info_block.Data());
-    const void* const bits = bits_block.Data();
-    const std::size_t bits_size = bits_block.Size();
-    const std::size_t info_size = info_block.Size();
+    DecodedPicture picture;
+    ASSERT_EQ(plugins.Decode(MOSSFERN_SPI_PHOTO, picture), 1) << MOSSFERN_SPI_PHOTO;
+    const BITMAPINFO* const info = static_cast<const BITMAPINFO*>(picture.Info());
+    const MappedBits bits_view = picture.MapBits(0, static_cast<std::size_t>(picture.BitsSize()));
+    ASSERT_TRUE(bits_view);
+    const void* const bits = bits_view.Data();
+    const std::size_t bits_size = bits_view.Size();
+    const std::size_t info_size = picture.InfoSize();
     EXPECT_EQ(info->bmiHeader.biWidth, 3000);
     EXPECT_EQ(info->bmiHeader.biHeight, 2000);
     EXPECT_EQ(info->bmiHeader.biBitCount, 24);
