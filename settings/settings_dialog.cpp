@@ -169,25 +169,33 @@ void OnBrowse(HWND window, int edit, const char* title)
         SetDlgItemTextA(window, edit, chosen);
 }
 
-// "&Setting" is usable exactly when the selected plug-in has a settings dialog.
+// "&Setting" is usable exactly when the selected plug-in has a settings
+// dialog.
 void OnPluginSelected(HWND window)
 {
     const PluginEntry* plugin = SelectedPlugin();
     EnableControl(window, IDC_PLUGIN_SETTING, plugin && plugin->has_configuration_dlg);
+    EnableControl(window, IDC_PLUGIN_ABOUT, DialogPlugins().plugin_count > 0);
 }
 
+// A plug-in button clicked while a plug-in's dialog call ran, taken once
+// that call is over: the decoding host takes one call at a time. The call
+// ends a moment after the plug-in's dialog has gone, and a click may come
+// in between (a person's only after choosing another plug-in, which shows
+// that one's buttons again; a BM_CLICK sent to a disabled button clicks it
+// too).
+int deferred_button = 0;
+
 // The plug-in's dialog runs in the decoding host while this dialog keeps
-// working; the two plug-in buttons wait meanwhile, as the host takes one
-// call at a time. A dialog that faulted leaves this one as it was.
+// dispatching its messages; the plug-in buttons are disabled meanwhile. A
+// dialog that faulted leaves this one as it was.
 int CallPluginDialog(HWND window, int function, PluginEntry* plugin)
 {
     EnableControl(window, IDC_PLUGIN_SETTING, false);
     EnableControl(window, IDC_PLUGIN_ABOUT, false);
     const int result = DialogPlugins().CallConfigurationDlg(window, function, plugin);
-    if (IsWindow(window)) {
-        EnableControl(window, IDC_PLUGIN_ABOUT, true);
+    if (IsWindow(window))
         OnPluginSelected(window);
-    }
     return result;
 }
 
@@ -205,6 +213,23 @@ void OnPluginAbout(HWND window)
     if (!plugin || CallPluginDialog(window, 0, plugin) == 0 || !IsWindow(window))
         return;
     MessageBoxA(window, plugin->description, kVersionCaption, MB_ICONINFORMATION);
+}
+
+void OnPluginButton(HWND window, int id)
+{
+    if (DialogPlugins().HostBusy()) {
+        deferred_button = id;
+        return;
+    }
+    if (id == IDC_PLUGIN_SETTING)
+        OnPluginSetting(window);
+    else
+        OnPluginAbout(window);
+    const int deferred = deferred_button;
+    deferred_button = 0;
+    if (deferred != 0 && IsWindow(window))
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(deferred, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, deferred)));
 }
 
 void OnCommand(HWND window, int id, int notification)
@@ -227,10 +252,8 @@ void OnCommand(HWND window, int id, int notification)
             OnPluginSelected(window);
         break;
     case IDC_PLUGIN_SETTING:
-        OnPluginSetting(window);
-        break;
     case IDC_PLUGIN_ABOUT:
-        OnPluginAbout(window);
+        OnPluginButton(window, id);
         break;
     case IDC_FIT_PICTURES:
         if (notification == BN_CLICKED)

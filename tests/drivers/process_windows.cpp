@@ -1,9 +1,15 @@
 #include "tests/drivers/process_windows.h"
 
+#include "common/win32_handles.h"
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+
 namespace {
 
 struct WindowSearch {
-    DWORD process_id;
+    std::vector<DWORD> process_ids;
     std::vector<HWND> found;
 };
 
@@ -12,9 +18,28 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM context)
     WindowSearch* search = reinterpret_cast<WindowSearch*>(context);
     DWORD owner_process = 0;
     GetWindowThreadProcessId(window, &owner_process);
-    if (owner_process == search->process_id && IsWindowVisible(window))
+    const std::vector<DWORD>& ids = search->process_ids;
+    if (std::find(ids.begin(), ids.end(), owner_process) != ids.end() && IsWindowVisible(window))
         search->found.push_back(window);
     return TRUE;
+}
+
+// The process and the processes it started: the saver's plug-ins show
+// their own dialogs from its decoding host.
+std::vector<DWORD> ProcessAndChildren(DWORD process_id)
+{
+    std::vector<DWORD> ids = {process_id};
+    const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (taken == INVALID_HANDLE_VALUE)
+        return ids;
+    const KernelHandle snapshot(taken);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        if (entry.th32ParentProcessID == process_id)
+            ids.push_back(entry.th32ProcessID);
+    }
+    return ids;
 }
 
 constexpr DWORD kPollMs = 50;
@@ -23,7 +48,7 @@ constexpr DWORD kPollMs = 50;
 
 std::vector<HWND> VisibleWindowsOf(DWORD process_id)
 {
-    WindowSearch search = {process_id, {}};
+    WindowSearch search = {ProcessAndChildren(process_id), {}};
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }

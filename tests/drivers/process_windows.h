@@ -7,11 +7,13 @@
 
 #include <vector>
 
-// The visible top-level windows of a process, in Z order.
+// The visible top-level windows of a process and of the processes it
+// started (a plug-in's dialog shows from the saver's decoding host), in Z
+// order.
 std::vector<HWND> VisibleWindowsOf(DWORD process_id);
 
 // Waits up to `timeout_ms` for a visible top-level window of the process
-// that is not `except`; none when none came.
+// (or of one it started) that is not `except`; none when none came.
 HWND WaitForWindowOf(DWORD process_id, HWND except, DWORD timeout_ms);
 
 // Waits up to `timeout_ms` until `window` is gone or hidden.
