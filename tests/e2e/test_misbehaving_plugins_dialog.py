@@ -2,9 +2,10 @@
 "&About" on a plug-in whose ConfigurationDlg faults (an access violation) or
 never returns leave the dialog answering -- its window takes a message within
 a bound, a change of the plug-in list reaches the dialog's own handler (which
-turns "&Setting" off for a plug-in without ConfigurationDlg), an edit takes
-a new text -- and OK then writes the settings file with that text and ends
-the saver with 0, leaving no process of the run behind."""
+turns "&Setting" off for a plug-in without ConfigurationDlg and on again for
+one with it), an edit takes a new text -- and OK then writes the settings
+file with that text and ends the saver with 0, leaving no process of the run
+behind."""
 import os
 import unittest
 
@@ -66,8 +67,12 @@ class TestMisbehavingPluginsDialog(DialogTestCase):
                 print("%s, %s: the dialog answered %s after %d ms" % (
                     fault, "About" if function == 0 else "Setting", "yes" if answered else "no", milliseconds))
                 self.assertTrue(answered, "the dialog did not answer within %d ms" % ANSWER_MS)
-                driver.select(LIST, names.index("plain.spi"))
-                self.assertFalse(driver.enabled(SETTING), "the dialog's handler did not take the list's change")
+                # Each choice shows the chosen plug-in's "&Setting" through the
+                # dialog's own handler: off for one without ConfigurationDlg,
+                # on again for the misbehaving one.
+                for name, usable in (("plain.spi", False), ("bad.spi", True)):
+                    driver.select(LIST, names.index(name))
+                    self.assertEqual(driver.enabled(SETTING), usable, "the dialog did not take the choice of " + name)
                 driver.set(OK_WORDS, words)
                 self.assertEqual(driver.get(OK_WORDS), words)
                 self.assertTrue(driver.click(1), "OK did not return")
