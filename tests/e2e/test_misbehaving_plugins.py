@@ -30,7 +30,9 @@ import saver_run
 import settings_file
 
 # (case, side-car lines, when it misbehaves): "GetPicture" once it is asked
-# for a bad file, "load" while the saver loads its plug-ins.
+# for a bad file, "GetPluginInfo" once it is asked for info 0 (logged just
+# before it hangs), "load" while the saver loads its plug-ins (a DllMain
+# logs nothing: the key comes as soon as the window shows).
 CASES = (
     ("access violation", ["fault=access", "fault_in=GetPicture"], "GetPicture"),
     ("stack overflow", ["fault=stack", "fault_in=GetPicture"], "GetPicture"),
@@ -41,7 +43,7 @@ CASES = (
     ("GetPicture takes 20 s", ["decode_delay_ms=20000"], "GetPicture"),
     ("GetPicture fails after 20 s", ["decode_delay_ms=20000", "decode=fail"], "GetPicture"),
     ("DllMain never returns", ["fault=hang", "fault_in=DllMain"], "load"),
-    ("GetPluginInfo never returns", ["fault=hang", "fault_in=GetPluginInfo"], "load"),
+    ("GetPluginInfo never returns", ["fault=hang", "fault_in=GetPluginInfo"], "GetPluginInfo"),
     ("thread left running by GetPicture", ["fault=thread", "fault_in=GetPicture"], "GetPicture"),
     ("thread left running by DllMain", ["fault=thread", "fault_in=DllMain"], "GetPicture"),
 )
@@ -120,6 +122,13 @@ class CaseRun:
         self.settings = "as written" if data == self.written and written_back else \
             "not written back" if data == self.written else "changed"
 
+    def info_asked(self):
+        """Whether the plug-in was asked for its info 0."""
+        if not os.path.exists(self.log):
+            return False
+        with open(self.log, encoding="latin-1") as stream:
+            return "GetPluginInfo 0\n" in stream.readlines()
+
     def __exit__(self, *exc):
         if self.settings is None:
             self.end()
@@ -173,14 +182,16 @@ class TestMisbehavingPlugins(unittest.TestCase):
         return seconds, code, case.settings, case.leftovers
 
     def key_run(self, lines, when):
-        """The closing key while the plug-in misbehaves: as soon as the window
-        shows for a plug-in that misbehaves while loading, else as soon as its
-        log shows it was asked for a bad file."""
+        """The closing key while the plug-in misbehaves: as soon as its log
+        shows the call it misbehaves in, or as soon as the window shows for a
+        DllMain."""
         case = self.case_run(lines)
         with case as run:
             tried = True
             if run.window and when == "GetPicture":
                 tried = step_until(run, lambda: case.bad_tries(), TRIED_WITHIN)
+            elif run.window and when == "GetPluginInfo":
+                tried = rig.wait_until(case.info_asked, TRIED_WITHIN, interval=0.01)
             seconds, code, running = key_to_exit(run) if run.window else (None, None, False)
             case.end()
         return {"tried": tried, "seconds": seconds, "code": code, "running": running, "settings": case.settings,
@@ -197,6 +208,8 @@ class TestMisbehavingPlugins(unittest.TestCase):
             tried = True
             if run.window and when == "GetPicture":
                 tried = step_until(run, lambda: case.bad_tries() >= set(BAD_FILES), TRIED_WITHIN)
+            elif run.window and when == "GetPluginInfo":
+                tried = rig.wait_until(case.info_asked, TRIED_WITHIN)
             if run.window:
                 seen = self.good_pictures_drawn(run, colours)
             seconds, code, running = key_to_exit(run) if run.window else (None, None, False)
@@ -240,7 +253,7 @@ class TestMisbehavingPlugins(unittest.TestCase):
         print_table(results, reference)
         for name, (key, show, _) in results.items():
             with self.subTest(name):
-                self.assertTrue(key["tried"] and show["tried"], "the plug-in was never asked for a bad file")
+                self.assertTrue(key["tried"] and show["tried"], "the plug-in was never called where it misbehaves")
                 for run in (key, show):
                     self.assertTrue(run["running"], "the saver had ended before the key (code %s)" % run["code"])
                     self.assertIsNotNone(run["seconds"], "the saver did not end within %d s of the key" % EXIT_WAIT)
