@@ -5,10 +5,10 @@ files of an extension of its own (`*.bad`) in a folder of good pictures
 (Pillow's PNG and JPEG files, which the bundled plug-in decodes). For each,
 in full-screen runs of the real saver:
 
-- a key pressed while the plug-in misbehaves (once its log shows it was asked
-  for a bad file, or at once for a plug-in that misbehaves while it loads)
-  ends the saver within 0.5 s of an empty show's key-to-exit, measured in the
-  same test run;
+- a key pressed while the plug-in misbehaves (once its log shows the call it
+  misbehaves in, or as soon as the window shows for a DllMain, which runs
+  while the saver loads its plug-ins) ends the saver within 0.5 s of an
+  empty show's key-to-exit, measured in the same test run;
 - in a second run, once every bad file was tried, good pictures keep coming:
   several distinct ones are drawn afterwards (told apart on screenshots by
   the colour Pillow reads from each file);
@@ -83,8 +83,7 @@ class CaseRun:
     """One full-screen run of a case: its plug-in folder and log, the mark of
     its processes, the settings it was given."""
 
-    def __init__(self, test, folder, pictures, lines):
-        self.test = test
+    def __init__(self, folder, pictures, lines):
         self.log = os.path.join(folder, "bad.log")
         self.plugins = saver_run.plugin_folder(folder, saver_run.BUNDLED_PLUGIN)
         if lines is not None:
@@ -102,6 +101,13 @@ class CaseRun:
         with open(self.log, encoding="latin-1") as stream:
             return {line.rstrip("\n").rsplit("\\", 1)[-1] for line in stream
                     if line.startswith("GetPicture ") and line.rstrip("\n").endswith(".bad")}
+
+    def info_asked(self):
+        """Whether the plug-in was asked for its info 0."""
+        if not os.path.exists(self.log):
+            return False
+        with open(self.log, encoding="latin-1") as stream:
+            return "GetPluginInfo 0\n" in stream.readlines()
 
     def __enter__(self):
         settings_file.write_settings(self.written)
@@ -121,13 +127,6 @@ class CaseRun:
         written_back = os.path.getmtime(rig.settings_path()) > time.time() - 600 if data is not None else False
         self.settings = "as written" if data == self.written and written_back else \
             "not written back" if data == self.written else "changed"
-
-    def info_asked(self):
-        """Whether the plug-in was asked for its info 0."""
-        if not os.path.exists(self.log):
-            return False
-        with open(self.log, encoding="latin-1") as stream:
-            return "GetPluginInfo 0\n" in stream.readlines()
 
     def __exit__(self, *exc):
         if self.settings is None:
@@ -170,7 +169,7 @@ class TestMisbehavingPlugins(unittest.TestCase):
         self.runs += 1
         folder = os.path.join(self.root, "run%d" % self.runs)
         os.makedirs(folder)
-        return CaseRun(self, folder, pictures or self.pictures, lines)
+        return CaseRun(folder, pictures or self.pictures, lines)
 
     def empty_show(self):
         """Key-to-exit of a show of no pictures, the key pressed as soon as its
