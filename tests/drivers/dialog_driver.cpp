@@ -412,6 +412,19 @@ bool TreeChild(Driver& driver, const Fields&)
     return true;
 }
 
+// answers <timeout ms>: answered <1 or 0> <milliseconds>: whether the
+// dialog's thread took a message (WM_NULL) within the bound, and when.
+bool Answers(Driver& driver, const Fields& fields)
+{
+    const DWORD started = GetTickCount();
+    DWORD_PTR result = 0;
+    const bool answered = SendMessageTimeoutW(driver.dialog, WM_NULL, 0, 0, SMTO_NORMAL,
+                                              static_cast<UINT>(Number(fields[1])), &result) != 0;
+    Reply(std::string("answered\t") + (answered ? "1" : "0") + "\t" +
+          Decimal(static_cast<long>(GetTickCount() - started)));
+    return true;
+}
+
 // wait_exit <timeout ms>: exit <code>
 bool WaitExit(Driver& driver, const Fields& fields)
 {
@@ -495,6 +508,7 @@ const CommandEntry kCommands[] = {
     {L"tree_selection", 1, TreeSelection, true},
     {L"tree_parent", 1, TreeParent, true},
     {L"tree_child", 1, TreeChild, true},
+    {L"answers", 2, Answers, true},
     {L"wait_exit", 2, WaitExit, false},
     {L"files", 2, Files, false},
     {L"special_folder", 2, SpecialFolder, false},

@@ -194,6 +194,12 @@ class DialogDriver:
         """Expands the selected item and selects its first child."""
         self.command("tree_child")
 
+    def answers(self, timeout_ms=5000):
+        """(whether the dialog's thread took a message within `timeout_ms`,
+        the milliseconds it took)."""
+        fields = self.command("answers", timeout_ms, timeout=timeout_ms / 1000 + 30)[0]
+        return fields[1] == "1", int(fields[2])
+
     def wait_exit(self, timeout_ms=20000):
         return int(self.command("wait_exit", timeout_ms, timeout=timeout_ms / 1000 + 30)[0][1])
 
