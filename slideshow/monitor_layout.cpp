@@ -16,6 +16,8 @@ MonitorLayout LayoutOnCanvas(const ScreenRect& virtual_screen, const ScreenRect*
 {
     MonitorLayout layout =
         WholeCanvasLayout(virtual_screen.right - virtual_screen.left, virtual_screen.bottom - virtual_screen.top);
+    layout.left = virtual_screen.left;
+    layout.top = virtual_screen.top;
     layout.count = 0;
     for (int i = 0; i < count && layout.count < kMaxMonitors; ++i) {
         const int left = std::max(monitors[i].left, virtual_screen.left);
@@ -28,7 +30,22 @@ MonitorLayout LayoutOnCanvas(const ScreenRect& virtual_screen, const ScreenRect*
         layout.monitors[layout.count++] =
             CanvasArea{left - virtual_screen.left, virtual_screen.bottom - bottom, right - left, bottom - top};
     }
-    if (layout.count == 0)
-        return WholeCanvasLayout(layout.width, layout.height);
+    if (layout.count == 0) {
+        layout.count = 1;
+        layout.monitors[0] = CanvasArea{0, 0, layout.width, layout.height};
+    }
     return layout;
+}
+
+int SameLayout(const MonitorLayout& a, const MonitorLayout& b)
+{
+    if (a.left != b.left || a.top != b.top || a.width != b.width || a.height != b.height || a.count != b.count)
+        return 0;
+    for (int i = 0; i < a.count; ++i) {
+        const CanvasArea& p = a.monitors[i];
+        const CanvasArea& q = b.monitors[i];
+        if (p.x != q.x || p.y != q.y || p.width != q.width || p.height != q.height)
+            return 0;
+    }
+    return 1;
 }

@@ -19,12 +19,16 @@ constexpr int kMaxMonitors = 32;
 
 // The collage's canvas and the monitors that show it. The canvas covers the
 // whole virtual screen (width x height); each monitor shows one area of it.
-// Parts of the canvas that no monitor shows stay black.
+// Parts of the canvas that no monitor shows stay black. (left, top) is the
+// virtual screen's top-left corner in screen coordinates, where the
+// full-screen window stands; (0, 0) for a layout that is no screen's.
 struct MonitorLayout {
     int width;
     int height;
     int count;
     CanvasArea monitors[kMaxMonitors];
+    int left;
+    int top;
 };
 
 // One monitor showing the whole of a width x height canvas: the preview
@@ -38,5 +42,9 @@ MonitorLayout WholeCanvasLayout(int width, int height);
 // is left out, and so is every one past kMaxMonitors. When none is left the
 // whole canvas is one monitor.
 MonitorLayout LayoutOnCanvas(const ScreenRect& virtual_screen, const ScreenRect* monitors, int count);
+
+// 1 when the two layouts have the same origin, size and monitors in the same
+// order, else 0.
+int SameLayout(const MonitorLayout& a, const MonitorLayout& b);
 
 #endif

@@ -7,9 +7,6 @@
 
 namespace {
 
-// The slideshow's own last mouse position, apart from the base window's.
-MousePosition last_mouse;
-
 // The result of ShellExecuteA above which the open worked.
 constexpr INT_PTR kShellExecuteFailed = 32;
 
@@ -22,9 +19,16 @@ LRESULT SlideshowSaver::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
         return OnKeyDown(wparam);
     case WM_MOUSEWHEEL:
         return OnMouseWheel(wparam);
+    case WM_DISPLAYCHANGE:
+        return OnDisplayChange();
+    case WM_TIMER:
+        if (OnLayoutTimer(wparam))
+            return 0;
+        break;
     default:
-        return ApplyBaseRules(window, message, wparam, lparam, &last_mouse);
+        break;
     }
+    return ApplyBaseRules(window, message, wparam, lparam, &last_mouse);
 }
 
 LRESULT SlideshowSaver::OnKeyDown(WPARAM key)

@@ -138,6 +138,7 @@ int SlideshowSaver::Initialize()
     next_picture = NewSlot(tile_pool.get());
     previous_picture = NewSlot(tile_pool.get());
 
+    StartFollowingDisplay();
     current_index = 0;
     ticks_per_picture = kTicksPerPicture;
     next_index = 1;
@@ -154,8 +155,14 @@ int SlideshowSaver::Initialize()
     return 1;
 }
 
+// A change of the screens is made here, between two steps, and counts as no
+// tick of the show.
 void SlideshowSaver::Idle()
 {
+    if (display_change_pending) {
+        FollowDisplay();
+        return;
+    }
     using PhaseWork = void (SlideshowSaver::*)();
     static const PhaseWork kPhaseWork[2] = {&SlideshowSaver::FinishScan, &SlideshowSaver::RunShow};
     (this->*kPhaseWork[phase])();
@@ -165,10 +172,13 @@ void SlideshowSaver::Idle()
 // for the next tick that does something, the scan's end, or, while the show
 // runs on the sample, each picture the sampler finds. An empty show, once
 // drawn, changes no more, and a show waiting for the sampler's next picture
-// waits for nothing else.
+// waits for nothing else. A change of the screens is due at once; the
+// messages that note one end any of these waits.
 DWORD SlideshowSaver::IdleWait(HANDLE* handles, DWORD* count)
 {
     *count = 0;
+    if (display_change_pending)
+        return 0;
     if (scan_thread)
         handles[(*count)++] = scan_thread.Get();
     if ((phase == 0 || showing_sample) && sample.Arrival() != nullptr)

@@ -153,8 +153,22 @@ public:
     std::unique_ptr<TiledImage> previous_picture;
     std::unique_ptr<TiledImage> next_picture;
 
+    // The full-screen show follows the screens: a change noted by a message
+    // or by the layout timer sets this, and the idle work makes it.
+    int display_change_pending = 0;
+    // Reads the screens and, when they are not those of the show, takes them.
+    void FollowDisplay();
+    // Moves the window onto `layout`'s virtual screen and gives the show a
+    // canvas and a surface of its size, keeping the collage where it still
+    // shows (KeepCollage).
+    void TakeLayout(const MonitorLayout& layout);
+
 private:
     LRESULT OnKeyDown(WPARAM key);
+    void StartFollowingDisplay();
+    LRESULT OnDisplayChange();
+    // 1 when `timer` is the layout timer's (and so handled), else 0.
+    int OnLayoutTimer(WPARAM timer);
     LRESULT OnMouseWheel(WPARAM wparam);
     void StepAtOnce(int direction);
     void OpenCurrentPicture();
@@ -177,6 +191,9 @@ private:
     void PassOver(int at);
     // Fills a neighbour slot, `offset` places from the current one.
     void LoadNeighbour(int offset, int* cached_index, TiledImage* slot, DWORD start);
+
+    // The slideshow's own last mouse position, apart from the base window's.
+    MousePosition last_mouse;
 };
 
 #endif

@@ -72,12 +72,7 @@ class TwoMonitors(OwnRig):
     def __enter__(self):
         super().__enter__()
         self.monitors = x_monitors()
-        primary = self.monitors[0]
-        left = min(x for x, _, _, _ in self.monitors)
-        top = min(y for _, y, _, _ in self.monitors)
-        right = max(x + w for x, _, w, _ in self.monitors)
-        bottom = max(y + h for _, y, _, h in self.monitors)
-        self.virtual_screen = (left - primary[0], top - primary[1], right - left, bottom - top)
+        self.virtual_screen = virtual_screen(self.monitors)
         # What Windows programs see; anything else and the display is of no use.
         answer = rig.driver("monitors")
         shown = (int(answer.get("count", 0)), tuple(int(v) for v in answer.get("virtual", "0 0 0 0").split()))
@@ -105,3 +100,15 @@ def x_monitors():
         else:
             monitors.append(rect)
     return monitors
+
+
+def virtual_screen(rects):
+    """What Windows calls the virtual screen of the X monitors `rects` (the
+    primary first): (left, top, width, height) of the rectangle around them
+    all, with (0, 0) at the primary's corner."""
+    primary = rects[0]
+    left = min(x for x, _, _, _ in rects)
+    top = min(y for _, y, _, _ in rects)
+    right = max(x + w for x, _, w, _ in rects)
+    bottom = max(y + h for _, y, _, h in rects)
+    return (left - primary[0], top - primary[1], right - left, bottom - top)
