@@ -1,6 +1,7 @@
 #include "plugins/host_process.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -54,6 +55,13 @@ int HostProcess::Start(HostWait wait)
 {
     if (process_)
         return 1;
+    // A host never starts a host. A program that reaches a PluginManager
+    // without serving the switch would run its own work again as the
+    // "host", and start itself once more, and again: a bench program that
+    // did so was seen to reach 1,700 processes. Started so, it gets no host,
+    // and the program that started it sees a host that never answered.
+    if (IsDecodeHostCommand(__argc, __argv))
+        return 0;
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     KernelHandle mailbox(CreateFileMappingA(INVALID_HANDLE_VALUE, &inheritable, PAGE_READWRITE, 0, kMailboxSize, nullptr));
     KernelHandle request_event(CreateEventA(&inheritable, FALSE, FALSE, nullptr));

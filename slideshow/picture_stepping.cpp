@@ -86,6 +86,11 @@ void SlideshowSaver::SetIndices()
     previous_index = order[p];
 }
 
+int SlideshowSaver::Ending() const
+{
+    return terminated || plugins.Abandoned();
+}
+
 const char* SlideshowSaver::PathOf(int index) const
 {
     return showing_sample ? sample.PathAt(index) : pictures.PathAt(index);
@@ -137,7 +142,7 @@ int SlideshowSaver::TakeCurrentPicture()
             current_cached_index = current_index;
             next_cached_index = kNoIndex;
             previous_cached_index = kNoIndex;
-        } else if (terminated) {
+        } else if (Ending()) {
             return 0;
         } else {
             PassOver((Wrapped(order_position, n) + 1) % n);
@@ -158,7 +163,7 @@ int SlideshowSaver::TakeCurrentPicture()
 // does not decode is passed over for the one behind it, within the budget.
 int SlideshowSaver::PrefetchPictures()
 {
-    if (prefetch_busy + 1 > 1 || terminated)
+    if (prefetch_busy + 1 > 1 || Ending())
         return 0;
     prefetch_busy = 1;
     const DWORD start = GetTickCount();
@@ -184,7 +189,7 @@ void SlideshowSaver::LoadNeighbour(int offset, int* cached_index, TiledImage* sl
             return;
         }
         *cached_index = kNoIndex;
-        if (terminated)
+        if (Ending())
             return;
         const int current = (Wrapped(order_position, n) + 1) % n;
         const int at = Wrapped(current + offset, n);

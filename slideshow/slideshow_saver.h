@@ -139,7 +139,7 @@ public:
     int phase = 0;
     // 1 once Terminate ran. The window's thread answers input while the
     // decoding host works, so a closing key may come in the middle of a
-    // step: the step then tries no further picture.
+    // step: the step then tries no further picture (see Ending).
     int terminated = 0;
 
     // Owned, and declared in the reverse of the order in which they go.
@@ -184,6 +184,10 @@ private:
     // Derives the three indices from `order_position`.
     void SetIndices();
     int NothingNewToShow() const;
+    // 1 once the run is ending: Terminate ran, or a wait for the decoding
+    // host took the quit. A decode that failed then says nothing of its
+    // file, which is not passed over.
+    int Ending() const;
     // Takes the picture at `at` out of the order for good, keeping the
     // current place on the picture that was current, or, when `at` is that
     // place, moving it to the candidate that comes next in the step's

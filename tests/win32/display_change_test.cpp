@@ -45,6 +45,12 @@ class DisplayChange : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The last test's saver ended as a full-screen run ends, with a
+        // quit posted to this thread; a wait for the decoding host would
+        // take it as this run's end.
+        MSG quit;
+        while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         GetCurrentDirectoryA(MAX_PATH, old_directory_);
         const std::string plugin = scratch_.Make("plugins\\test.spi");
         std::string pictures = scratch_.Make("pictures\\");

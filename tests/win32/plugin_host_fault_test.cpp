@@ -4,6 +4,7 @@
 // at load or faults too often, and no host outlives it. The bounds are
 // lowered to one second here; the saver's are five.
 
+#include "common/win32_handles.h"
 #include "plugins/decoded_picture.h"
 #include "plugins/plugin_manager.h"
 #include "tests/plugins/plugin_fixture.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -306,3 +308,53 @@ TEST(PluginHostFault, QuitDuringADecodeAbandonsItAndIsPostedAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// How many live processes run the executable of that file name.
+int ProcessesNamed(const char* name)
+{
+    const KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry)) {
+        if (lstrcmpiA(entry.szExeFile, name) == 0)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// A program that reaches a manager without serving the host's switch gets
+// no plug-ins and ends: its "host", the same program started again, starts
+// no host of its own, so no chain of processes grows behind it.
+TEST(PluginHostFault, AProgramThatServesNoHostStartsNoChainOfItself)
+{
+    PluginFolder folder;
+    ASSERT_EQ(folder.Install({"good.spi"}).size(), 1u);
+    ASSERT_EQ(folder.Configure("good.spi", "ext=*.good\n"), 1);
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string driver = program;
+    driver = driver.substr(0, driver.find_last_of('\\')) + "\\manager_without_host.exe";
+    std::string folder_path = folder.Pattern();
+    folder_path = folder_path.substr(0, folder_path.size() - 2);
+    std::string command = "\"" + driver + "\" \"" + folder_path + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created = {};
+    ASSERT_TRUE(CreateProcessA(driver.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &created))
+        << driver;
+    const KernelHandle process(created.hProcess);
+    const KernelHandle thread(created.hThread);
+    // The host's start bound, which the driver waits out for a host that
+    // never answers, with room.
+    ASSERT_EQ(WaitForSingleObject(process.Get(), HostProcess::kStartBoundMs + 30000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(process.Get(), &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ProcessesNamed("manager_without_host.exe"), 0);
+}

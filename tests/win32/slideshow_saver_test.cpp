@@ -2,6 +2,7 @@
 // GetPicture call lands in the plug-in's log, so the decodes of each step of
 // the three-picture cache can be counted and named; and what a preview-sized
 // window shows, read back from the window.
+#include "slideshow/show_order.h"
 #include "slideshow/slideshow_saver.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,25 @@ TEST_F(SlideshowShow, AFailedDecodeIsPassedOverAtOnceAndNeverTriedAgain)
     const std::vector<std::string> decodes = Decodes();
     for (const int i : broken)
         EXPECT_EQ(CountOf(decodes, PicturePath(i)), 1u) << "p" << i;
+}
+
+// A quit that comes while the decoding host works (a closing key) ends the
+// step there: the picture whose decode was cut short is no broken file, and
+// the show's loop still gets the quit.
+TEST_F(SlideshowShow, AQuitDuringADecodeEndsTheStepAndPassesNothingOver)
+{
+    const int n = 5;
+    Start(n);
+    Step(1);
+    ASSERT_EQ(saver_.order_count, n);
+    PostQuitMessage(0);
+    Step(1);
+    EXPECT_EQ(saver_.plugins.Abandoned(), 1);
+    EXPECT_EQ(saver_.order_count, n);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NE(saver_.states[i], PictureFailed) << "p" << i;
+    MSG quit;
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 // With every file broken the show passes over them all in its first step,
