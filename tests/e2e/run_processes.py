@@ -5,6 +5,7 @@ left behind -- a decoding host, a crash debugger -- carries it. Read from
 /proc, which costs a few milliseconds. Standard library only."""
 import os
 import signal
+import time
 import uuid
 
 VARIABLE = "MOSSFERN_E2E_RUN"
@@ -56,11 +57,16 @@ class RunMark:
             found.append((int(pid), command))
         return found
 
-    def end(self, processes):
+    def end(self, processes, within=10):
         """Ends the given processes of the run (each started by the test's own
-        program), by their ids."""
+        program), by their ids, and waits up to `within` s until they are
+        gone, so that no window of theirs meets the next run."""
         for pid, _ in processes:
             try:
                 os.kill(pid, signal.SIGKILL)
             except OSError:
                 pass
+        ended = {pid for pid, _ in processes}
+        deadline = time.time() + within
+        while time.time() < deadline and any(pid in ended for pid, _ in self.processes()):
+            time.sleep(0.05)

@@ -269,6 +269,8 @@ def figure(seconds):
 
 def ending(run):
     """How a run ended, for the table."""
+    if not run["running"] and run["code"] is None:
+        return "window gone before the key, no end %d s later" % EXIT_WAIT
     if not run["running"]:
         return "ended before the key, code %s" % run["code"]
     if run["seconds"] is None:

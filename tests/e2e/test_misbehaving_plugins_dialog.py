@@ -12,7 +12,7 @@ import unittest
 import misbehaving_plugins
 import rig
 import run_processes
-from dialog_driver import DialogDriver
+from dialog_driver import DialogDriver, DriverError
 from dialog_fixtures import DialogTestCase, install_plugin, read_settings, settings_bytes, write_settings
 
 SETTING, ABOUT, LIST, OK_WORDS = 1006, 1007, 1005, 1003
@@ -76,13 +76,19 @@ class TestMisbehavingPluginsDialog(DialogTestCase):
                 driver.set(OK_WORDS, words)
                 self.assertEqual(driver.get(OK_WORDS), words)
                 self.assertTrue(driver.click(1), "OK did not return")
-                self.assertEqual(driver.wait_exit(), 0)
+                # OK's handler has written the file by the time the click returns.
+                self.assertEqual(read_settings(),
+                                 settings_bytes(plugin=rig.windows_path(folder), picture="Z:\\", ok=words))
+                try:
+                    code = driver.wait_exit()
+                except DriverError:
+                    code = None
+                self.assertEqual(code, 0, "the saver did not end with 0 after OK")
                 leftovers = mark.processes(besides=("dialog_driver.exe",))
             finally:
                 # Whatever a failing check left ends before the driver: a crash
                 # debugger holds the driver's output open.
                 mark.end(mark.processes(besides=("dialog_driver.exe",)))
-        self.assertEqual(read_settings(), settings_bytes(plugin=rig.windows_path(folder), picture="Z:\\", ok=words))
         self.assertEqual(leftovers, [], "processes of the run outlived it")
 
 
