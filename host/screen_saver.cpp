@@ -215,7 +215,9 @@ int ScreenSaver::Run()
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
     Initialize();
     WaitPreviewStart();
-    if (run_mode == SaverMode::FullScreen)
+    // Initialize answers input while the plug-ins load, so a key may have
+    // ended the run already; the system then hears of no saver.
+    if (run_mode == SaverMode::FullScreen && close_count == 0)
         SetScreenSaverRunning(TRUE);
 
     MSG message = {};

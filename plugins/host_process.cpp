@@ -1,5 +1,7 @@
 #include "plugins/host_process.h"
 
+#include "plugins/pumped_wait.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,31 +24,6 @@ void SetInheritable(HANDLE handle, bool inheritable)
 unsigned long HandleValue(HANDLE handle)
 {
     return static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(handle));
-}
-
-bool IsDialogWindow(HWND window)
-{
-    char name[16] = {};
-    return GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0;
-}
-
-// A message that came in while the host worked, handled as the thread's
-// own loop would: a dialog's keys through the dialog.
-void DispatchWaiting(MSG& message)
-{
-    HWND const root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (root != nullptr && IsDialogWindow(root) && IsDialogMessageA(root, &message))
-        return;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-}
-
-DWORD Remaining(DWORD bound_ms, DWORD started)
-{
-    if (bound_ms == kNoBound)
-        return INFINITE;
-    const DWORD elapsed = GetTickCount() - started;
-    return elapsed >= bound_ms ? 0 : bound_ms - elapsed;
 }
 
 }  // namespace
@@ -158,12 +135,30 @@ void HostProcess::End()
 
 HostProcess::Waited HostProcess::Wait(HANDLE event, DWORD bound_ms, HostWait wait, HWND owner)
 {
-    const HANDLE handles[2] = {event, process_.Get()};
-    if (wait == HostWait::Pump)
-        return Pump(handles, bound_ms, owner);
-    switch (WaitForMultipleObjects(2, handles, FALSE, bound_ms)) {
+    if (wait == HostWait::Pump) {
+        const HANDLE handles[2] = {event, process_.Get()};
+        DWORD which = 0;
+        switch (PumpUntilSignalled(handles, 2, bound_ms, owner, &which)) {
+        case Pumped::Signalled:
+            return which == 0 ? Waited::Signalled : Waited::HostGone;
+        case Pumped::Timeout:
+            return Waited::Timeout;
+        case Pumped::Quit:
+        case Pumped::OwnerGone:
+            return Waited::Abandoned;
+        case Pumped::Failed:
+            return Waited::HostGone;
+        }
+        return Waited::HostGone;
+    }
+    // A worker's wait ends early too when the window's thread gives the
+    // run up (Abandon).
+    const HANDLE handles[3] = {event, process_.Get(), abandon_event_.Get()};
+    switch (WaitForMultipleObjects(abandon_event_ ? 3 : 2, handles, FALSE, bound_ms)) {
     case WAIT_OBJECT_0:
         return Waited::Signalled;
+    case WAIT_OBJECT_0 + 2:
+        return Waited::Abandoned;
     case WAIT_TIMEOUT:
         return Waited::Timeout;
     default:
@@ -171,28 +166,9 @@ HostProcess::Waited HostProcess::Wait(HANDLE event, DWORD bound_ms, HostWait wai
     }
 }
 
-HostProcess::Waited HostProcess::Pump(const HANDLE (&handles)[2], DWORD bound_ms, HWND owner)
+void HostProcess::Abandon()
 {
-    const DWORD started = GetTickCount();
-    for (;;) {
-        const DWORD waited =
-            MsgWaitForMultipleObjectsEx(2, handles, Remaining(bound_ms, started), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (waited == WAIT_OBJECT_0)
-            return Waited::Signalled;
-        if (waited == WAIT_TIMEOUT)
-            return Waited::Timeout;
-        if (waited != WAIT_OBJECT_0 + 2)
-            return Waited::HostGone;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                // The caller's own loop must still see it.
-                PostQuitMessage(static_cast<int>(message.wParam));
-                return Waited::Abandoned;
-            }
-            DispatchWaiting(message);
-        }
-        if (owner != nullptr && !IsWindow(owner))
-            return Waited::Abandoned;
-    }
+    abandoned_ = true;
+    if (abandon_event_)
+        SetEvent(abandon_event_.Get());
 }

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 
 enum class HostWait {
@@ -41,7 +42,9 @@ constexpr DWORD kNoBound = INFINITE;
 
 class HostProcess {
 public:
-    HostProcess() = default;
+    // The event that ends a worker's wait when the run is given up; without
+    // it (no handle to be had) a worker's wait only ends with its bound.
+    HostProcess() : abandon_event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
     ~HostProcess() { End(); }
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
@@ -69,6 +72,10 @@ public:
     void End();
 
     bool Abandoned() const { return abandoned_; }
+    // Gives every call up from now on, one that waits on another thread
+    // (HostWait::Block) at once; the host ends with that call. For the
+    // window's thread when it took the quit outside any call of its own.
+    void Abandon();
     // A call is running (a message its pumping wait dispatched may ask).
     bool Busy() const { return busy_; }
     // The running host's process; none when no host runs.
@@ -77,7 +84,6 @@ public:
 private:
     enum class Waited { Signalled, HostGone, Timeout, Abandoned };
     Waited Wait(HANDLE event, DWORD bound_ms, HostWait wait, HWND owner);
-    Waited Pump(const HANDLE (&handles)[2], DWORD bound_ms, HWND owner);
 
     KernelHandle process_;
     KernelHandle mailbox_;
@@ -86,7 +92,9 @@ private:
     KernelHandle reply_event_;
     std::uint32_t sequence_ = 0;
     bool busy_ = false;
-    bool abandoned_ = false;
+    // Read by the plug-in scan's worker while the window's thread may set it.
+    std::atomic<bool> abandoned_{false};
+    KernelHandle abandon_event_;
 };
 
 #endif

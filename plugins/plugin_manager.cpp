@@ -6,6 +6,7 @@
 #include "common/win32_handles.h"
 #include "plugins/extension_list.h"
 #include "plugins/host_protocol.h"
+#include "plugins/pumped_wait.h"
 #include "plugins/susie_result.h"
 
 #include <windows.h>
@@ -56,7 +57,7 @@ PluginManager::~PluginManager()
     Free();
 }
 
-void PluginManager::Load(const char* pattern, DWORD scan_wait_ms)
+void PluginManager::Load(const char* pattern, DWORD scan_wait_ms, HostWait wait)
 {
     plugin_count = 0;
     filter = PluginFileFilter;
@@ -66,11 +67,25 @@ void PluginManager::Load(const char* pattern, DWORD scan_wait_ms)
     // A scan that outlasts the wait is stopped, and its real end awaited,
     // before the list is read: the worker then can neither change the
     // entries read below nor outlive the manager.
-    if (thread && WaitForSingleObject(thread.Get(), scan_wait_ms) != WAIT_OBJECT_0)
+    if (thread && !WaitForScan(thread.Get(), scan_wait_ms, wait))
         StopScan(thread.Get());
     const int tried = count < kMaxPlugins ? count : kMaxPlugins;
     for (int i = 0; i < tried; ++i)
-        LoadPlugin(PathAt(i));
+        LoadPlugin(PathAt(i), wait);
+}
+
+// A key that ends the saver while a plug-in's DllMain or GetPluginInfo
+// hangs in the host ends the wait, and the worker's call with it: the saver
+// was seen to take 5 s more to end, the probe's whole bound.
+int PluginManager::WaitForScan(HANDLE thread, DWORD bound_ms, HostWait wait)
+{
+    if (wait == HostWait::Block)
+        return WaitForSingleObject(thread, bound_ms) == WAIT_OBJECT_0 ? 1 : 0;
+    DWORD which = 0;
+    const Pumped pumped = PumpUntilSignalled(&thread, 1, bound_ms, nullptr, &which);
+    if (pumped == Pumped::Quit)
+        host_.Abandon();
+    return pumped == Pumped::Signalled ? 1 : 0;
 }
 
 HostCallResult PluginManager::Ask(HostRequest& request, HostReply& reply, DWORD bound_ms, HostWait wait, HWND owner)
@@ -152,7 +167,7 @@ int PluginManager::EnsureHost(HostWait wait)
     }
 }
 
-void PluginManager::LoadPlugin(const char* path)
+void PluginManager::LoadPlugin(const char* path, HostWait wait)
 {
     PluginEntry* const plugin = new (std::nothrow) PluginEntry();
     if (plugin == nullptr)
@@ -161,7 +176,7 @@ void PluginManager::LoadPlugin(const char* path)
     CopyAtMost(plugin->path, path, sizeof plugin->path - 1);
     // A plug-in that brings the host down at load is left out; the next
     // call starts a fresh host with the plug-ins loaded so far.
-    if (!EnsureHost(HostWait::Block) || LoadIntoHost(plugin, HostWait::Block) != HostCallResult::Replied ||
+    if (!EnsureHost(wait) || LoadIntoHost(plugin, wait) != HostCallResult::Replied ||
         plugin->loaded != 1) {
         delete plugin;
         return;

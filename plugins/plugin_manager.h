@@ -49,7 +49,10 @@ public:
     // to `scan_wait_ms` for the scan (a scan still running then is stopped),
     // then loads the first 64 files it kept. Called once, before anything
     // else. Only tests wait less than the saver's 30 s.
-    void Load(const char* pattern, DWORD scan_wait_ms = kScanWaitMs);
+    // The saver's window thread waits with `wait` Pump, answering its
+    // messages meanwhile: a quit it takes then gives the load up at once,
+    // the plug-ins loaded so far kept.
+    void Load(const char* pattern, DWORD scan_wait_ms = kScanWaitMs, HostWait wait = HostWait::Block);
 
     // 1 when a loaded plug-in that is not left out claims the path's
     // extension, else -1.
@@ -103,7 +106,9 @@ public:
     HostBounds bounds;
 
 private:
-    void LoadPlugin(const char* path);
+    void LoadPlugin(const char* path, HostWait wait);
+    // 1 when the plug-in scan ended within `bound_ms`.
+    int WaitForScan(HANDLE thread, DWORD bound_ms, HostWait wait);
     // Loads the plug-in into the running host; the call's result.
     HostCallResult LoadIntoHost(PluginEntry* plugin, HostWait wait);
     // A running host with every plug-in that is not left out loaded; a

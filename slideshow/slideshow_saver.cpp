@@ -121,7 +121,11 @@ int SlideshowSaver::Initialize()
     // gives way to the saver's own; the settings keep naming it.
     char pattern[kPatternSize];
     FolderPattern(pattern, SearchedPluginFolder(settings.plugin_folder, instance));
-    plugins.Load(pattern);
+    // A key that ends the run while the plug-ins load ends the load too;
+    // the run then starts no scan.
+    plugins.Load(pattern, PluginManager::kScanWaitMs, HostWait::Pump);
+    if (terminated)
+        return 1;
 
     // The sample has a generator of its own: the standard one belongs to
     // the window's thread, where it shuffles and places.
