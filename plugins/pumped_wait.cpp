@@ -53,7 +53,9 @@ Pumped PumpUntilSignalled(const HANDLE* handles, DWORD count, DWORD bound_ms, HW
             }
             DispatchWaiting(message);
         }
-        if (owner != nullptr && !IsWindow(owner))
+        // A modal dialog that EndDialog ended is only hidden: its own loop,
+        // below this wait on the stack, destroys it once the wait returns.
+        if (owner != nullptr && (!IsWindow(owner) || !IsWindowVisible(owner)))
             return Pumped::OwnerGone;
     }
 }
