@@ -34,6 +34,7 @@ DWORD Remaining(DWORD bound_ms, DWORD started)
 Pumped PumpUntilSignalled(const HANDLE* handles, DWORD count, DWORD bound_ms, HWND owner, DWORD* which)
 {
     const DWORD started = GetTickCount();
+    const bool owner_shown = owner != nullptr && IsWindowVisible(owner);
     for (;;) {
         const DWORD waited =
             MsgWaitForMultipleObjectsEx(count, handles, Remaining(bound_ms, started), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -53,7 +54,9 @@ Pumped PumpUntilSignalled(const HANDLE* handles, DWORD count, DWORD bound_ms, HW
             }
             DispatchWaiting(message);
         }
-        if (owner != nullptr && !IsWindow(owner))
+        // A modal dialog that EndDialog ended is only hidden: its own loop,
+        // below this wait on the stack, destroys it once the wait returns.
+        if (owner != nullptr && (!IsWindow(owner) || (owner_shown && !IsWindowVisible(owner))))
             return Pumped::OwnerGone;
     }
 }

@@ -14,7 +14,7 @@ enum class Pumped {
     // A WM_QUIT was taken; it has been posted again for the thread's own
     // loop.
     Quit,
-    OwnerGone,  // the owner window named went away
+    OwnerGone,  // the owner window named went away, or was hidden meanwhile
     Failed,  // the wait itself failed (a handle closed under it)
 };
 

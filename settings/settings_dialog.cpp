@@ -210,7 +210,9 @@ void OnPluginSetting(HWND window)
 void OnPluginAbout(HWND window)
 {
     PluginEntry* plugin = SelectedPlugin();
-    if (!plugin || CallPluginDialog(window, 0, plugin) == 0 || !IsWindow(window))
+    // OK or Cancel while the plug-in's about box hung ended the dialog
+    // (hidden until its own loop destroys it): no box of ours comes then.
+    if (!plugin || CallPluginDialog(window, 0, plugin) == 0 || !IsWindowVisible(window))
         return;
     MessageBoxA(window, plugin->description, kVersionCaption, MB_ICONINFORMATION);
 }
