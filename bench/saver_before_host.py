@@ -1,6 +1,7 @@
 """The saver as it was before it had a decoding host, for the benchmarks that
 set today's saver beside it: the newest commit on the tree's first-parent
-line that has no plugins/decode_host.h, taken out of git (git archive, the
+line that has no plugins/decode_host.h and whose slideshow does not use the
+host's picture either, taken out of git (git archive, the
 repository itself untouched) and its saver alone cross-built under
 build/bench/before-host/COMMIT, once.
 
@@ -16,6 +17,7 @@ import subprocess
 import rig
 
 HOST_FILE = "plugins/decode_host.h"
+PICTURE_INCLUDE = "plugins/decoded_picture.h"
 # The host came in a few commits ago; a line this long without it means the
 # file was renamed, and the search is over.
 SEARCH_DEPTH = 500
@@ -27,7 +29,12 @@ def git(*args):
 
 
 def has_host(commit):
-    return git("cat-file", "-e", "%s:%s" % (commit, HOST_FILE)).returncode == 0
+    """A commit on the way to the host counts as one with it: the slideshow's
+    side was written against the host's picture before the host came in, and
+    such a tree builds no saver at all."""
+    if git("cat-file", "-e", "%s:%s" % (commit, HOST_FILE)).returncode == 0:
+        return True
+    return git("grep", "-q", "-e", PICTURE_INCLUDE, commit, "--", "slideshow/load_picture.cpp").returncode == 0
 
 
 def commit_before_host():
