@@ -7,6 +7,8 @@
 #include "plugins/host_plugin_table.h"
 #include "plugins/host_protocol.h"
 #include "plugins/picture_section.h"
+#include "plugins/picture_section_layout.h"
+#include "plugins/spare_section.h"
 #include "plugins/susie_exports.h"
 
 #include <windows.h>
@@ -106,13 +108,26 @@ void AnswerPictureInfo(HostPluginTable& table, const HostRequest& request, HostR
     }
 }
 
-// The saver takes the section's handle out of this process
+// The last picture's section, for the next one once the saver let it go.
+SpareSection spare_section;
+
+// The host keeps a hold on the section for the next picture; the saver
+// takes the handle named in the reply out of this process
 // (DUPLICATE_CLOSE_SOURCE).
-void HandOver(KernelHandle section, std::uint64_t info_size, std::uint64_t bits_size, HostReply& reply)
+void HandOver(KernelHandle section, std::uint64_t info_size, std::uint64_t bits_size, std::uint64_t room,
+              HostReply& reply)
 {
+    spare_section.Keep(section.Get(), room);
     reply.info_size = static_cast<std::uint32_t>(info_size < kPictureInfoArea ? info_size : kPictureInfoArea);
     reply.bits_size = bits_size;
     reply.section = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(section.Release()));
+}
+
+// The room of the section a picture of `bits_size` pixel bytes went into:
+// the spare's, when the spare took it (by the rule both sides follow).
+std::uint64_t RoomOf(std::uint64_t spare_pixels, std::uint64_t bits_size)
+{
+    return spare_pixels != 0 && SpareFits(spare_pixels, bits_size) ? spare_pixels : bits_size;
 }
 
 // Our own plug-ins decode straight into the section the saver maps: a
@@ -120,11 +135,14 @@ void HandOver(KernelHandle section, std::uint64_t info_size, std::uint64_t bits_
 // 24 ms of the 30 that the host added to its 54 ms decode.
 void AnswerPictureInSection(const HostPlugin& plugin, const HostRequest& request, HostReply& reply)
 {
-    HANDLE handle = nullptr;
+    std::uint64_t spare_pixels = 0;
+    KernelHandle spare = spare_section.Take(request.released != 0, &spare_pixels);
+    HANDLE handle = spare.Release();
     DWORD info_size = 0;
     DWORD bits_size = 0;
     reply.result = plugin.GetPictureSection(request.path, static_cast<LONG_PTR>(request.offset), kSusieFileInput,
-                                            &handle, &info_size, &bits_size, GoOn, 0);
+                                            &handle, static_cast<DWORD>(spare_pixels), &info_size, &bits_size,
+                                            GoOn, 0);
     KernelHandle section(handle);
     if (reply.result != SusieSuccess)
         return;
@@ -132,7 +150,7 @@ void AnswerPictureInSection(const HostPlugin& plugin, const HostRequest& request
         reply.result = SusieMemoryError;
         return;
     }
-    HandOver(std::move(section), info_size, bits_size, reply);
+    HandOver(std::move(section), info_size, bits_size, RoomOf(spare_pixels, bits_size), reply);
 }
 
 void AnswerPicture(HostPluginTable& table, const HostRequest& request, HostReply& reply)
@@ -157,12 +175,14 @@ void AnswerPicture(HostPluginTable& table, const HostRequest& request, HostReply
         return;
     // A plug-in may claim success and hand over no block, or one that
     // cannot be locked: that is no picture.
-    KernelHandle section = MakePictureSection(info, bits);
+    std::uint64_t spare_pixels = 0;
+    KernelHandle spare = spare_section.Take(request.released != 0, &spare_pixels);
+    KernelHandle section = MakePictureSection(info, bits, std::move(spare), spare_pixels);
     if (!section) {
         reply.result = !info || !bits ? SusieMemoryError : SusieOutOfMemory;
         return;
     }
-    HandOver(std::move(section), info.Size(), bits.Size(), reply);
+    HandOver(std::move(section), info.Size(), bits.Size(), RoomOf(spare_pixels, bits.Size()), reply);
 }
 
 void AnswerDialog(HostPluginTable& table, const HostRequest& request, HostReply& reply)

@@ -22,7 +22,10 @@ MappedView MapSection(HANDLE section, std::uint64_t offset, std::size_t size)
 }  // namespace
 
 MappedBits::MappedBits(MappedBits&& other) noexcept
-    : view_(std::move(other.view_)), data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+    : view_(std::move(other.view_)),
+      data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      lease_(std::move(other.lease_))
 {
 }
 
@@ -32,6 +35,7 @@ MappedBits& MappedBits::operator=(MappedBits&& other) noexcept
         view_ = std::move(other.view_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        lease_ = std::move(other.lease_);
     }
     return *this;
 }
@@ -41,7 +45,8 @@ DecodedPicture::DecodedPicture(DecodedPicture&& other) noexcept
       info_view_(std::move(other.info_view_)),
       info_(std::exchange(other.info_, nullptr)),
       info_size_(std::exchange(other.info_size_, 0)),
-      bits_size_(std::exchange(other.bits_size_, 0))
+      bits_size_(std::exchange(other.bits_size_, 0)),
+      lease_(std::move(other.lease_))
 {
 }
 
@@ -53,6 +58,7 @@ DecodedPicture& DecodedPicture::operator=(DecodedPicture&& other) noexcept
         info_ = std::exchange(other.info_, nullptr);
         info_size_ = std::exchange(other.info_size_, 0);
         bits_size_ = std::exchange(other.bits_size_, 0);
+        lease_ = std::move(other.lease_);
     }
     return *this;
 }
@@ -93,5 +99,5 @@ MappedBits DecodedPicture::MapBits(std::uint64_t offset, std::size_t size) const
     if (!view)
         return MappedBits();
     const void* const data = static_cast<const unsigned char*>(view.Get()) + lead;
-    return MappedBits(std::move(view), data, size);
+    return MappedBits(std::move(view), data, size, lease_);
 }

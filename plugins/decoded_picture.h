@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 // A read-only view of some bytes of a picture's pixel block; unmapped when
@@ -20,8 +21,8 @@
 class MappedBits {
 public:
     MappedBits() = default;
-    MappedBits(MappedView view, const void* data, std::size_t size)
-        : view_(std::move(view)), data_(data), size_(size)
+    MappedBits(MappedView view, const void* data, std::size_t size, std::shared_ptr<const int> lease = nullptr)
+        : view_(std::move(view)), data_(data), size_(size), lease_(std::move(lease))
     {
     }
     MappedBits(MappedBits&& other) noexcept;
@@ -36,6 +37,7 @@ private:
     MappedView view_;
     const void* data_ = nullptr;
     std::size_t size_ = 0;
+    std::shared_ptr<const int> lease_;  // the picture's, while the view lasts
 };
 
 class DecodedPicture {
@@ -58,12 +60,17 @@ public:
     // they do not lie inside it, or when the view cannot be mapped.
     MappedBits MapBits(std::uint64_t offset, std::size_t size) const;
 
+    // The manager's token, held by the picture and each view of it: while
+    // any copy lives, the host must not decode into this section again.
+    void HoldLease(std::shared_ptr<const int> lease) { lease_ = std::move(lease); }
+
 private:
     KernelHandle section_;
     MappedView info_view_;
     const void* info_ = nullptr;
     std::size_t info_size_ = 0;
     std::uint64_t bits_size_ = 0;
+    std::shared_ptr<const int> lease_;
 };
 
 #endif

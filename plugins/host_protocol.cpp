@@ -5,7 +5,7 @@
 namespace {
 
 // The records' places in their areas.
-constexpr std::size_t kRequestPathAt = 32;
+constexpr std::size_t kRequestPathAt = 36;
 constexpr std::size_t kRequestSize = kRequestPathAt + kHostPathSize;
 constexpr std::size_t kReplyDescriptionAt = 44;
 constexpr std::size_t kReplyExtensionsAt = kReplyDescriptionAt + kHostDescriptionSize;
@@ -153,6 +153,7 @@ void WriteHostRequest(const HostRequest& request, unsigned char* area)
     writer.Signed(request.function, 4);
     writer.Signed(request.offset, 8);
     writer.Unsigned(request.parent, 8);
+    writer.Unsigned(request.released, 4);
     writer.Text(request.path, kHostPathSize);
 }
 
@@ -187,6 +188,7 @@ int ReadHostRequest(const unsigned char* area, std::size_t size, HostRequest& re
     request.function = reader.Signed32();
     request.offset = reader.Signed64();
     request.parent = reader.Unsigned(8);
+    request.released = static_cast<std::uint32_t>(reader.Unsigned(4));
     return reader.Text(request.path, kHostPathSize);
 }
 

@@ -50,6 +50,9 @@ struct HostRequest {
     std::int32_t function = 0;
     std::int64_t offset = 0;
     std::uint64_t parent = 0;  // a window handle's value
+    // Picture: 1 when the saver holds no picture of the host's any more, so
+    // that the last one's section may take the next.
+    std::uint32_t released = 0;
     char path[kHostPathSize] = {};
 };
 

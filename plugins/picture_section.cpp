@@ -1,9 +1,11 @@
 #include "plugins/picture_section.h"
 
 #include "plugins/host_protocol.h"
+#include "plugins/picture_section_layout.h"
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -23,15 +25,19 @@ bool CopyInto(HANDLE section, std::uint64_t at, const void* data, std::size_t si
 
 }  // namespace
 
-KernelHandle MakePictureSection(const LocalBlock& info, const LocalBlock& bits)
+KernelHandle MakePictureSection(const LocalBlock& info, const LocalBlock& bits, KernelHandle spare,
+                                std::uint64_t spare_pixels)
 {
     const std::size_t info_size = info.Size() < kPictureInfoArea ? info.Size() : kPictureInfoArea;
     const std::uint64_t bits_size = bits.Size();
     if (!info || !bits || info_size == 0 || bits_size == 0 || bits_size > kMaxPictureBits)
         return KernelHandle();
     const std::uint64_t total = kPictureInfoArea + bits_size;
-    KernelHandle section(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                            static_cast<DWORD>(total >> 32), static_cast<DWORD>(total), nullptr));
+    KernelHandle section = spare && SpareFits(spare_pixels, bits_size)
+                               ? std::move(spare)
+                               : KernelHandle(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                                                 static_cast<DWORD>(total >> 32),
+                                                                 static_cast<DWORD>(total), nullptr));
     if (!section || !CopyInto(section.Get(), 0, info.Data(), info_size))
         return KernelHandle();
     const unsigned char* const pixels = static_cast<const unsigned char*>(bits.Data());

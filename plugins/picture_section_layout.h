@@ -11,4 +11,18 @@
 // one.
 constexpr std::uint64_t kPictureInfoArea = 64 * 1024;
 
+// A picture's section that the saver has let go may take the next picture,
+// whose pages are then already there: fresh shared pages were seen to cost
+// a 12-megapixel photo 10 ms under Wine, against private blocks. The host
+// keeps one of at most this many pixel bytes.
+constexpr std::uint64_t kMaxSparePixels = 256ull * 1024 * 1024;
+
+// 1 when a section with room for `capacity` pixel bytes takes a picture of
+// `needed` ones: it must hold them, and not hold on to much more than they
+// take (a photo after a panorama would keep the panorama's memory).
+inline int SpareFits(std::uint64_t capacity, std::uint64_t needed)
+{
+    return needed <= capacity && capacity - needed <= needed / 2 ? 1 : 0;
+}
+
 #endif

@@ -272,6 +272,7 @@ int PluginManager::DecodeWith(PluginEntry* plugin, const char* path, DecodedPict
         HostRequest request = RequestFor(HostRequestKind::Picture, path);
         request.slot = plugin->slot;
         request.offset = offset;
+        request.released = lease_.use_count() == 1 ? 1 : 0;
         const HostCallResult result = Ask(request, reply, bound_ms, HostWait::Pump);
         if (result == HostCallResult::Fault)
             RecordFault(plugin, path);
@@ -288,6 +289,7 @@ int PluginManager::DecodeWith(PluginEntry* plugin, const char* path, DecodedPict
             RecordFault(plugin, path);
             return -1;
         }
+        decoded.HoldLease(lease_);
         picture = std::move(decoded);
         return 1;
     }

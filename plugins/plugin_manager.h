@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,10 @@ private:
     bool host_loaded_ = false;
     int run_faults_ = 0;
     std::vector<std::string> faulted_files_;
+    // Held by every picture the host handed over and every view of one: the
+    // only holder left, the manager lets the host decode into the last
+    // picture's section again.
+    std::shared_ptr<const int> lease_ = std::make_shared<const int>(0);
 };
 
 // The plug-in scan's filter: keeps a ".spi" file that is an image-import

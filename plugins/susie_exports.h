@@ -56,12 +56,15 @@ using GetPictureProc = int(WINAPI*)(LPCSTR buf, LONG_PTR len, unsigned int flag,
 // An export of the plug-ins this program builds, beside the standard ones:
 // GetPicture's picture made straight into a section of shared memory laid
 // out as picture_section_layout.h says, so that a decoding host hands it to
-// the saver as it is, with no copy of its pixels. On success (0) the section
-// handle is the caller's, and `info_size` and `bits_size` are the sizes of
-// the two blocks in it.
+// the saver as it is, with no copy of its pixels. On entry `*section` may
+// hold a section of that layout that the caller gives up, with room for
+// `spare_pixels` pixel bytes: the picture goes into it when SpareFits says
+// so, and it is closed otherwise. On success (0) `*section` is the
+// caller's, and `info_size` and `bits_size` are the sizes of the two blocks
+// in it; on failure it is none.
 using GetPictureSectionProc = int(WINAPI*)(LPCSTR buf, LONG_PTR len, unsigned int flag, HANDLE* section,
-                                           DWORD* info_size, DWORD* bits_size, ProgressCallback progress,
-                                           LONG_PTR data);
+                                           DWORD spare_pixels, DWORD* info_size, DWORD* bits_size,
+                                           ProgressCallback progress, LONG_PTR data);
 
 // `function` 0 shows the about box, 1 the settings dialog; -1 when the
 // function is not provided.

@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <utility>
 
+void DibSection::Offer(KernelHandle spare, std::uint64_t pixels)
+{
+    spare_ = std::move(spare);
+    spare_pixels_ = pixels;
+}
+
 int DibSection::Allocate(int width, int height, int bit_count)
 {
     const std::uint64_t pixels_size = DibBitsSize(width, height, bit_count);
@@ -15,9 +21,12 @@ int DibSection::Allocate(int width, int height, int bit_count)
     // only keeps the 32-bit sizes below honest.
     if (size > 0xFFFFFFFFull)
         return SusieOutOfMemory;
-    KernelHandle section(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                            static_cast<DWORD>(size), nullptr));
-    MappedView view(section ? MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, 0) : nullptr);
+    KernelHandle section = spare_ && SpareFits(spare_pixels_, pixels_size)
+                               ? std::move(spare_)
+                               : KernelHandle(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                                 static_cast<DWORD>(size), nullptr));
+    spare_.Reset();
+    MappedView view(section ? MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(size)) : nullptr);
     if (!view)
         return SusieOutOfMemory;
     WriteDibHeader(static_cast<unsigned char*>(view.Get()), width, height, bit_count);

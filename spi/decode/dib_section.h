@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // A DIB's two blocks in one section of shared memory, laid out as the
 // decoding host hands pictures to the saver (plugins/picture_section_layout.h):
@@ -13,6 +14,11 @@
 // rows behind it. The section stays mapped until Release hands it over.
 class DibSection {
 public:
+    // The section to take the picture when SpareFits says it may, given up
+    // by the caller, with room for `pixels` pixel bytes; closed unused
+    // otherwise.
+    void Offer(KernelHandle spare, std::uint64_t pixels);
+
     // 0 on success; 4 when the section cannot be had or mapped, and then
     // nothing is left allocated.
     int Allocate(int width, int height, int bit_count);
@@ -30,6 +36,8 @@ private:
     KernelHandle section_;
     MappedView view_;
     std::size_t pixels_size_ = 0;
+    KernelHandle spare_;
+    std::uint64_t spare_pixels_ = 0;
 };
 
 #endif

@@ -197,12 +197,14 @@ __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned i
 }
 
 __declspec(dllexport) int WINAPI GetPictureSection(LPCSTR buf, LONG_PTR len, unsigned int flag, HANDLE* section,
-                                                   DWORD* info_size, DWORD* bits_size, ProgressCallback progress,
-                                                   LONG_PTR lData)
+                                                   DWORD spare_pixels, DWORD* info_size, DWORD* bits_size,
+                                                   ProgressCallback progress, LONG_PTR lData)
 {
     if (section == nullptr || info_size == nullptr || bits_size == nullptr)
         return SusieInternalError;
     DibSection blocks;
+    blocks.Offer(KernelHandle(*section), spare_pixels);
+    *section = nullptr;
     const int result = DecodeInto(buf, len, flag, progress, lData, blocks);
     if (result != SusieSuccess)
         return result;

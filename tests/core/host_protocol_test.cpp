@@ -65,6 +65,7 @@ TEST(HostProtocol, RequestComesOutAsItWentIn)
     request.function = -2;
     request.offset = -5'000'000'000LL;
     request.parent = 0x8877665544332211ull;
+    request.released = 1;
     const std::string path(kHostPathSize - 1, '\x95');  // a Shift-JIS lead byte, 1023 times
     std::memcpy(request.path, path.c_str(), path.size() + 1);
     std::vector<unsigned char> area = Area(kRequestAreaSize);
@@ -80,6 +81,7 @@ TEST(HostProtocol, RequestComesOutAsItWentIn)
     EXPECT_EQ(read.function, request.function);
     EXPECT_EQ(read.offset, request.offset);
     EXPECT_EQ(read.parent, request.parent);
+    EXPECT_EQ(read.released, request.released);
     EXPECT_EQ(std::string(read.path), path);
 }
 
@@ -95,7 +97,7 @@ TEST(HostProtocol, RequestOfUnknownKindOrUnterminatedPathIsRefused)
         EXPECT_EQ(ReadHostRequest(bad.data(), bad.size(), read), 0) << int{kind};
     }
     std::vector<unsigned char> unterminated = area;
-    std::memset(unterminated.data() + 32, 'a', kHostPathSize);
+    std::memset(unterminated.data() + 36, 'a', kHostPathSize);  // the path starts at byte 36
     EXPECT_EQ(ReadHostRequest(unterminated.data(), unterminated.size(), read), 0);
     EXPECT_EQ(ReadHostRequest(area.data(), 100, read), 0);  // shorter than a request
     EXPECT_EQ(ReadHostRequest(area.data(), area.size(), read), 1);

@@ -279,7 +279,7 @@ TEST_F(SpiImagePlugin, GetPictureSectionHoldsWhatGetPictureHandsOver)
         HANDLE section = nullptr;
         DWORD info_size = 0;
         DWORD bits_size = 0;
-        ASSERT_EQ(get_picture_section(path.c_str(), 0, 0, &section, &info_size, &bits_size, nullptr, 0), 0) << path;
+        ASSERT_EQ(get_picture_section(path.c_str(), 0, 0, &section, 0, &info_size, &bits_size, nullptr, 0), 0) << path;
         const KernelHandle held(section);
         EXPECT_EQ(info_size, handed.info.size()) << path;
         EXPECT_EQ(bits_size, handed.bits.size()) << path;
@@ -300,8 +300,60 @@ TEST_F(SpiImagePlugin, GetPictureSectionHoldsWhatGetPictureHandsOver)
     HANDLE section = nullptr;
     DWORD info_size = 0;
     DWORD bits_size = 0;
-    EXPECT_EQ(get_picture_section(broken.c_str(), 0, 0, &section, &info_size, &bits_size, nullptr, 0), code);
+    EXPECT_EQ(get_picture_section(broken.c_str(), 0, 0, &section, 0, &info_size, &bits_size, nullptr, 0), code);
     EXPECT_EQ(section, nullptr);
+}
+
+// A section the caller gives up takes the picture when it has room enough
+// and not much more; whatever it held before is overwritten where the
+// picture lies. One without room is closed and a section of the picture's
+// own comes back.
+TEST_F(SpiImagePlugin, GetPictureSectionTakesASpareThatFits)
+{
+    const auto get_picture_section = FindExport<GetPictureSectionProc>(module_.Get(), "GetPictureSection");
+    ASSERT_NE(get_picture_section, nullptr);
+    const std::string path = WindowsPath("png_rgba.png");
+    HLOCAL info = nullptr;
+    HLOCAL bits = nullptr;
+    ASSERT_EQ(get_picture_(path.c_str(), 0, 0, &info, &bits, nullptr, 0), 0);
+    HandedDib handed;
+    TakeBlocks(info, bits, &handed);
+    const DWORD needed = static_cast<DWORD>(handed.bits.size());
+    struct Case {
+        const char* name;
+        DWORD room;
+        bool taken;
+    } const cases[] = {
+        {"room for exactly the picture", needed, true},
+        {"half as much again", needed + needed / 2, true},
+        {"far more than the picture", needed * 4, false},
+        {"one byte short", needed - 1, false},
+    };
+    for (const Case& c : cases) {
+        HANDLE spare = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                          static_cast<DWORD>(kPictureInfoArea) + c.room, nullptr);
+        ASSERT_NE(spare, nullptr) << c.name;
+        {
+            const MappedView old(MapViewOfFile(spare, FILE_MAP_WRITE, 0, 0, 0));
+            ASSERT_TRUE(old) << c.name;
+            std::memset(old.Get(), 0xAB, static_cast<std::size_t>(kPictureInfoArea) + c.room);
+        }
+        HANDLE section = spare;
+        DWORD info_size = 0;
+        DWORD bits_size = 0;
+        ASSERT_EQ(get_picture_section(path.c_str(), 0, 0, &section, c.room, &info_size, &bits_size, nullptr, 0), 0)
+            << c.name;
+        const KernelHandle held(section);
+        if (c.taken)
+            EXPECT_EQ(section, spare) << c.name;
+        EXPECT_EQ(bits_size, needed) << c.name;
+        const MappedView view(MapViewOfFile(held.Get(), FILE_MAP_READ, 0, 0, 0));
+        ASSERT_TRUE(view) << c.name;
+        const unsigned char* const bytes = static_cast<const unsigned char*>(view.Get());
+        EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + handed.info.size()), handed.info) << c.name;
+        const unsigned char* const rows = bytes + kPictureInfoArea;
+        EXPECT_EQ(std::vector<unsigned char>(rows, rows + needed), handed.bits) << c.name;
+    }
 }
 
 TEST_F(SpiImagePlugin, GetPictureTurnsJpegUprightByExifOrientation)
