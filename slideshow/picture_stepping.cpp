@@ -53,6 +53,13 @@ void SlideshowSaver::StepPicture()
             ticks_left = 0;
             return;
         }
+        // Every picture found so far failed, but the sampler still looks:
+        // the next one it finds goes on screen at once, not a pause later.
+        if (showing_sample) {
+            ticks_left = 0;
+            waiting_for_pictures = 1;
+            return;
+        }
         // Every picture failed: the slot's picture, if any, is no picture
         // of this show.
         current_picture->Free();

@@ -124,7 +124,21 @@ class TestSlowShare(unittest.TestCase):
             print("listings slowed: %d" % len(listings))
             self.assertTrue(listings, "no listing was slowed")
 
+    def first_picture_after(self, run):
+        """Seconds from the window to the first picture on screen."""
+        start = time.time()
+        self.assertTrue(rig.wait_until(lambda: saver_run.lit_pixels(rig.Screenshot()) > 0,
+                                       FIRST_PICTURE_WITHIN, interval=0.01), "the photo never came")
+        return time.time() - start
+
     def test_broken_files_are_passed_over_and_tried_once(self):
+        # The photo alone first: the start of a run (its decoding host, the
+        # plug-ins' load) is no part of what the broken files cost.
+        with show.Show() as folder:
+            folder.add_picture("photo", 320, 240, 0x3080C0)
+            with saver_run.FullScreenRun() as run:
+                alone = self.first_picture_after(run)
+                self.assertEqual(run.close(), 0)
         with show.Show() as folder:
             files = broken_files()
             for name, data in files.items():
@@ -132,14 +146,11 @@ class TestSlowShare(unittest.TestCase):
                     stream.write(data)
             folder.add_picture("photo", 320, 240, 0x3080C0)
             with saver_run.FullScreenRun() as run:
-                start = time.time()
-                self.assertTrue(rig.wait_until(lambda: saver_run.lit_pixels(rig.Screenshot()) > 0,
-                                               FIRST_PICTURE_WITHIN, interval=0.01), "the photo never came")
-                came = time.time() - start
-                print("the photo after %.2f s" % came)
+                came = self.first_picture_after(run)
+                print("the photo after %.2f s, alone after %.2f s" % (came, alone))
                 # A broken file that cost a step would hold the photo back by
                 # a whole pause.
-                self.assertLess(came, STEP_PAUSE)
+                self.assertLess(came - alone, STEP_PAUSE)
                 # Three more steps of the only picture that decodes, each
                 # seen in the log as the photo's next decodes.
                 for press in range(3):
