@@ -30,6 +30,7 @@
 #include "common/local_block.h"
 #include "imaging/dib_alpha.h"
 #include "imaging/dib_info.h"
+#include "imaging/dib_row_span.h"
 #include "imaging/dib_shrink.h"
 #include "imaging/dib_source.h"
 #include "imaging/image32.h"
@@ -150,12 +151,9 @@ int InProcess(GetPictureProc get_picture, const char* path, const MonitorLayout&
     return copied;
 }
 
-// The BITMAPINFO header's height field.
-constexpr std::size_t kHeightOffset = 8;
-
 // The host's picture: shrunk from the whole pixel block, or else only the
 // rows of the part that can be shown mapped, and read as a DIB of their own
-// through a copy of the info block with their height.
+// through a copy of the info block with their height, as the saver does.
 int ThroughHost(PluginManager& plugins, const char* path, const MonitorLayout& layout, int fit_percent, Side& side)
 {
     DecodedPicture picture;
@@ -169,16 +167,15 @@ int ThroughHost(PluginManager& plugins, const char* path, const MonitorLayout& l
                                    bits.Size());
     }
     const CanvasArea part = VisiblePart(layout, dib.width, dib.height);
-    const std::int64_t stride = DibStride(dib.width, dib.bit_count);
-    const MappedBits rows =
-        picture.MapBits(static_cast<std::uint64_t>(part.y * stride), static_cast<std::size_t>(part.height * stride));
-    if (!rows || picture.InfoSize() < kHeightOffset + sizeof part.height)
+    DibRowSpan span = {};
+    if (!SpanOfDibRows(picture.Info(), picture.InfoSize(), part.y, part.height, span))
+        return 0;
+    const MappedBits rows = picture.MapBits(span.offset, static_cast<std::size_t>(span.size));
+    if (!rows)
         return 0;
     const unsigned char* const info = static_cast<const unsigned char*>(picture.Info());
     std::vector<unsigned char> rows_info(info, info + picture.InfoSize());
-    const std::uint32_t height = static_cast<std::uint32_t>(part.height);
-    for (std::size_t i = 0; i < sizeof height; ++i)
-        rows_info[kHeightOffset + i] = static_cast<unsigned char>(height >> (8 * i));
+    SetDibHeight(rows_info.data(), rows_info.size(), part.height);
     return StoreInSlot(side.slot, layout, fit_percent, rows_info.data(), rows_info.size(), rows.Data(), rows.Size());
 }
 

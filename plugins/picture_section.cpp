@@ -1,7 +1,7 @@
 #include "plugins/picture_section.h"
 
 #include "plugins/host_protocol.h"
-#include "plugins/picture_section_layout.h"
+#include "plugins/section_for_picture.h"
 
 #include <cstdint>
 #include <cstring>
@@ -32,12 +32,7 @@ KernelHandle MakePictureSection(const LocalBlock& info, const LocalBlock& bits, 
     const std::uint64_t bits_size = bits.Size();
     if (!info || !bits || info_size == 0 || bits_size == 0 || bits_size > kMaxPictureBits)
         return KernelHandle();
-    const std::uint64_t total = kPictureInfoArea + bits_size;
-    KernelHandle section = spare && SpareFits(spare_pixels, bits_size)
-                               ? std::move(spare)
-                               : KernelHandle(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                                                 static_cast<DWORD>(total >> 32),
-                                                                 static_cast<DWORD>(total), nullptr));
+    KernelHandle section = SectionForPicture(std::move(spare), spare_pixels, bits_size);
     if (!section || !CopyInto(section.Get(), 0, info.Data(), info_size))
         return KernelHandle();
     const unsigned char* const pixels = static_cast<const unsigned char*>(bits.Data());

@@ -1,6 +1,7 @@
 #include "spi/decode/dib_section.h"
 
 #include "plugins/picture_section_layout.h"
+#include "plugins/section_for_picture.h"
 #include "plugins/susie_result.h"
 #include "spi/decode/dib_writer.h"
 
@@ -21,11 +22,7 @@ int DibSection::Allocate(int width, int height, int bit_count)
     // only keeps the 32-bit sizes below honest.
     if (size > 0xFFFFFFFFull)
         return SusieOutOfMemory;
-    KernelHandle section = spare_ && SpareFits(spare_pixels_, pixels_size)
-                               ? std::move(spare_)
-                               : KernelHandle(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                                                 static_cast<DWORD>(size), nullptr));
-    spare_.Reset();
+    KernelHandle section = SectionForPicture(std::move(spare_), spare_pixels_, pixels_size);
     MappedView view(section ? MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(size)) : nullptr);
     if (!view)
         return SusieOutOfMemory;
